@@ -1,0 +1,31 @@
+// Memory allocation.  The allocators never return null: when an allocation
+// fails they ask the swapper to release the level arrays and try once more,
+// then end the program.  They count the bytes in use; TALVERIN_HEAP=BYTES in
+// the environment sets a limit beyond which allocations fail as an exhausted
+// heap would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void *GetMemory(uint16_t size);
+void *ResizeMemory(void *old, uint16_t size);
+void FreeMemory(void *ptr);
+void *GetFarMemory(uint32_t size);
+void *ResizeFarMemory(void *old, uint32_t size);
+void FreeFarMemory(void *ptr);
+
+// Bytes handed out and not yet released.
+uint64_t MemoryInUse();
+// The TALVERIN_HEAP limit in bytes, 0 when there is none.
+uint64_t MemoryLimit();
+// Set or clear (0) the limit; read from the environment at the first
+// allocation unless set here first.
+void SetMemoryLimit(uint64_t bytes);
+// Free memory for the status bar: the limit less what is in use, or what the
+// operating system reports as available when there is no limit.
+uint64_t FreeMemoryFigure();
+// For tests: the next N allocation attempts fail as if memory were exhausted.
+void FailNextAllocations(int count);
+// The size last asked of the system after rounding (for tests of the rule).
+uint64_t LastRoundedSize();

@@ -1,0 +1,156 @@
+// POSIX implementation of the operating-system services.
+#include "platform/system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+bool FileExists(const std::string &name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0;
+}
+
+// Finds one path component in a folder ignoring case; empty when none.
+std::string FindInFolder(const std::string &folder, const std::string &part) {
+    DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return {};
+    std::string found;
+    while (struct dirent *e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+            found = e->d_name;
+            if (part == e->d_name) break; // an exact match wins
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace
+
+std::string PlatformResolveName(const char *name) {
+    std::string n = name ? name : "";
+    if (n.empty() || FileExists(n)) return n;
+    // Walk the path one component at a time, matching each without case.
+    std::string result;
+    size_t pos = 0;
+    if (n[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    while (pos <= n.size()) {
+        size_t slash = n.find('/', pos);
+        if (slash == std::string::npos) slash = n.size();
+        std::string part = n.substr(pos, slash - pos);
+        if (!part.empty()) {
+            std::string folder = result.empty() ? "." : result;
+            std::string candidate = (result.empty() || result == "/") ? result + part : result + "/" + part;
+            if (part != "." && part != ".." && !FileExists(candidate)) {
+                std::string match = FindInFolder(folder, part);
+                if (match.empty()) return n;
+                candidate = (result.empty() || result == "/") ? result + match : result + "/" + match;
+            }
+            result = candidate;
+        }
+        pos = slash + 1;
+    }
+    return FileExists(result) ? result : n;
+}
+
+FILE *PlatformOpenFile(const char *name, const char *mode) {
+    std::string real = PlatformResolveName(name);
+    return std::fopen(real.c_str(), mode);
+}
+
+bool PlatformSameFile(const char *a, const char *b) {
+    struct stat sa, sb;
+    if (::stat(PlatformResolveName(a).c_str(), &sa) != 0) return false;
+    if (::stat(PlatformResolveName(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int PlatformRemove(const char *name) { return std::remove(PlatformResolveName(name).c_str()); }
+
+int PlatformRename(const char *from, const char *to) {
+    std::string dest = PlatformResolveName(to);
+    return std::rename(PlatformResolveName(from).c_str(), dest.c_str());
+}
+
+int64_t PlatformFileSize(FILE *f) {
+    struct stat st;
+    if (!f || ::fstat(::fileno(f), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+FILE *PlatformCreateTempFile(const char *prefix, std::string &name) {
+    const char *dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    std::string templ = std::string(dir) + "/" + prefix + "XXXXXX";
+    std::string buf = templ;
+    int fd = ::mkstemp(buf.data()); // O_EXCL, mode 0600, never follows a link
+    if (fd < 0) return nullptr;
+    FILE *f = ::fdopen(fd, "w+b");
+    if (!f) {
+        ::close(fd);
+        ::unlink(buf.c_str());
+        return nullptr;
+    }
+    name = buf;
+    return f;
+}
+
+uint64_t PlatformAvailableMemory() {
+    FILE *f = std::fopen("/proc/meminfo", "r");
+    if (f) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long kb;
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                std::fclose(f);
+                return kb * 1024ull;
+            }
+        }
+        std::fclose(f);
+    }
+    long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : 0;
+}
+
+std::string PlatformTimeStamp() {
+    std::time_t now = std::time(nullptr);
+    struct tm tmv;
+    ::localtime_r(&now, &tmv);
+    char buf[64];
+    // Same layout as asctime: "Www Mmm dd hh:mm:ss yyyy".
+    static const char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", days[tmv.tm_wday % 7], months[tmv.tm_mon % 12],
+                  tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, 1900 + tmv.tm_year);
+    return buf;
+}
+
+bool PlatformConsoleIsTerminal() { return ::isatty(0) && ::isatty(1); }
+
+int PlatformConsoleGetKey() {
+    std::fflush(stdout);
+    struct termios old, raw;
+    if (::tcgetattr(0, &old) != 0) return std::getchar();
+    raw = old;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(0, TCSANOW, &raw);
+    unsigned char c = 0;
+    ssize_t n = ::read(0, &c, 1);
+    ::tcsetattr(0, TCSANOW, &old);
+    return n == 1 ? c : -1;
+}

@@ -1,0 +1,37 @@
+// Operating-system services other than display, input and sound: files,
+// temporary files, memory figures and the clock.  Only src/platform includes
+// operating-system headers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Opens a file like fopen.  On a case-sensitive file system an existing file
+// is found whatever the case of its name (HERETIC.WAD finds heretic.wad); a
+// file that does not exist yet is created with the name as given.
+FILE *PlatformOpenFile(const char *name, const char *mode);
+// The name under which an existing file is found (see above), or the name
+// itself when no such file exists.
+std::string PlatformResolveName(const char *name);
+// True when both names reach the same existing file (same device and inode).
+bool PlatformSameFile(const char *a, const char *b);
+// Removes and renames files, with the case rule above for existing names.
+int PlatformRemove(const char *name);
+int PlatformRename(const char *from, const char *to);
+// Size of an open file in bytes, or -1.
+int64_t PlatformFileSize(FILE *f);
+// Creates a new temporary file atomically (exclusive create, owner-only,
+// no link followed) in the system's temporary folder, with the given prefix
+// in its name; returns the open stream (binary read/write) and stores the
+// full name, or returns null.
+FILE *PlatformCreateTempFile(const char *prefix, std::string &name);
+// Memory the operating system reports as available, in bytes.
+uint64_t PlatformAvailableMemory();
+// The local date and time as the 24 characters of the C library's
+// time-to-text conversion ("Sat Dec 21 14:05:09 1996"), without line end.
+std::string PlatformTimeStamp();
+// True when standard input and standard output are both terminals.
+bool PlatformConsoleIsTerminal();
+// Waits for one key at the terminal (raw, unbuffered); returns its character.
+int PlatformConsoleGetKey();

@@ -1,0 +1,236 @@
+// WAD files and the master directory.
+#include "wads/wads.h"
+
+#include <cstring>
+
+#include "memory/memory.h"
+#include "platform/system.h"
+#include "zelk/zelk.h"
+
+WadPtr WadFileList = nullptr;
+MDirPtr MasterDir = nullptr;
+
+namespace {
+
+// The ten entries that follow a level marker, in their fixed order.
+const char *const kLevelEntryNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                          "SSECTORS", "NODES",   "SECTORS",  "REJECT",   "BLOCKMAP"};
+
+bool IsLevelEntryName(const char *name) {
+    for (const char *n : kLevelEntryNames)
+        if (std::strncmp(name, n, 8) == 0) return true;
+    return false;
+}
+
+char *CopyString(const char *s) {
+    size_t n = std::strlen(s) + 1;
+    char *c = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(n)));
+    std::memcpy(c, s, n);
+    return c;
+}
+
+MDirPtr NewMasterEntry(WadPtr wad, const Directory &dir) {
+    MDirPtr m = static_cast<MDirPtr>(GetMemory(sizeof(MasterDirectory)));
+    m->next = nullptr;
+    m->wadfile = wad;
+    m->dir = dir;
+    return m;
+}
+
+void ReleaseWad(WadPtr w) {
+    if (w->fileinfo) std::fclose(w->fileinfo);
+    FreeFarMemory(w->directory);
+    FreeFarMemory(w->filename);
+    FreeMemory(w);
+}
+
+} // namespace
+
+Bool IsLevelName(const char *name) { return name[0] == 'E' && name[2] == 'M' && name[4] == '\0'; }
+
+void EntryName(char out[9], const char *name) {
+    std::strncpy(out, name, 8);
+    out[8] = '\0';
+}
+
+WadPtr BasicWadOpen(const char *filename) {
+    WadPtr w;
+    for (w = WadFileList; w; w = w->next)
+        if (std::strcmp(w->filename, filename) == 0) break;
+    if (w) {
+        if (w->fileinfo) std::fclose(w->fileinfo);
+        w->fileinfo = nullptr;
+        FreeFarMemory(w->directory);
+        w->directory = nullptr;
+    } else {
+        w = static_cast<WadPtr>(GetMemory(sizeof(WadFileInfo)));
+        std::memset(w, 0, sizeof *w);
+        w->filename = CopyString(filename);
+        if (!WadFileList)
+            WadFileList = w;
+        else {
+            WadPtr last = WadFileList;
+            while (last->next) last = last->next;
+            last->next = w;
+        }
+    }
+    w->dirsize = 0;
+    w->dirstart = 0;
+    w->fileinfo = PlatformOpenFile(filename, "rb");
+    if (!w->fileinfo) ProgError("error opening \"%s\"", filename);
+    w->filesize = PlatformFileSize(w->fileinfo);
+    BasicWadRead(w, w->type, 4);
+    if (std::strncmp(w->type, "IWAD", 4) != 0 && std::strncmp(w->type, "PWAD", 4) != 0)
+        ProgError("\"%s\" is not a valid WAD file", filename);
+    BasicWadRead(w, &w->dirsize, 4);
+    BasicWadRead(w, &w->dirstart, 4);
+    // Check the directory against the file before allocating room for it.
+    if (w->dirsize < 0 || w->dirstart < 0 ||
+        (w->filesize >= 0 && int64_t(w->dirstart) + int64_t(w->dirsize) * 16 > w->filesize))
+        ProgError("\"%s\" is not a valid WAD file (its directory lies outside the file)", filename);
+    w->directory = static_cast<DirPtr>(GetFarMemory(static_cast<uint32_t>(w->dirsize) * 16u));
+    BasicWadSeek(w, w->dirstart);
+    BasicWadRead(w, w->directory, w->dirsize * 16);
+    return w;
+}
+
+void BasicWadRead(WadPtr wadfile, void *addr, int32_t size) {
+    if (size <= 0) return;
+    if (std::fread(addr, 1, static_cast<size_t>(size), wadfile->fileinfo) != static_cast<size_t>(size))
+        ProgError("error reading from \"%s\"", wadfile->filename);
+}
+
+void BasicWadSeek(WadPtr wadfile, int32_t offset) {
+    if (offset < 0 || std::fseek(wadfile->fileinfo, offset, SEEK_SET) != 0)
+        ProgError("error reading from \"%s\"", wadfile->filename);
+}
+
+void CheckEntryInFile(WadPtr wadfile, int32_t start, int32_t size) {
+    if (start < 0 || size < 0 || (wadfile->filesize >= 0 && int64_t(start) + int64_t(size) > wadfile->filesize))
+        ProgError("error reading from \"%s\"", wadfile->filename);
+}
+
+MDirPtr FindMasterDir(MDirPtr from, const char *name) {
+    for (MDirPtr m = from; m; m = m->next)
+        if (std::strncmp(m->dir.name, name, 8) == 0) return m;
+    return nullptr;
+}
+
+Bool Exists(const char *filename) {
+    FILE *f = PlatformOpenFile(filename, "rb");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+void OpenMainWad(const char *filename) {
+    std::printf("\nLoading main WAD file: %s...\n", filename);
+    WadPtr w = BasicWadOpen(filename);
+    if (std::strncmp(w->type, "IWAD", 4) != 0) ProgError("\"%s\" is not the main WAD file", filename);
+    MDirPtr last = MasterDir;
+    while (last && last->next) last = last->next;
+    for (int32_t n = 0; n < w->dirsize; n++) {
+        MDirPtr m = NewMasterEntry(w, w->directory[n]);
+        if (last)
+            last->next = m;
+        else
+            MasterDir = m;
+        last = m;
+    }
+}
+
+void OpenPatchWad(const char *filename) {
+    if (!Exists(filename)) {
+        std::printf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", filename);
+        return;
+    }
+    std::printf("Loading patch WAD file: %s...\n", filename);
+    WadPtr w = BasicWadOpen(filename);
+    if (std::strncmp(w->type, "PWAD", 4) != 0) ProgError("\"%s\" is not a patch WAD file", filename);
+
+    MDirPtr last = MasterDir;
+    while (last && last->next) last = last->next;
+    auto append = [&](const Directory &dir) {
+        MDirPtr m = NewMasterEntry(w, dir);
+        if (last)
+            last->next = m;
+        else
+            MasterDir = m;
+        last = m;
+        return m;
+    };
+
+    int levels = 0;      // entries still expected after an updated level marker
+    int appended = 0;    // level entries still to append after a new level marker
+    MDirPtr cur = nullptr;
+    for (int32_t n = 0; n < w->dirsize; n++) {
+        const Directory &d = w->directory[n];
+        char name[9];
+        EntryName(name, d.name);
+        if (levels > 0) {
+            cur = cur->next;
+            if (!cur || std::strncmp(cur->dir.name, d.name, 8) != 0)
+                ProgError("%s\" is not an understandable PWAD file (error with %s)", filename, name);
+            levels--;
+        } else if (appended > 0 && IsLevelEntryName(d.name)) {
+            // The data of a level the master directory did not have belongs
+            // after its own marker, not over the first level's entries.
+            std::printf("   [Adding new entry %s]\n", name);
+            cur = append(d);
+            appended--;
+        } else {
+            appended = 0;
+            MDirPtr found = FindMasterDir(MasterDir, name);
+            if (!found) {
+                std::printf("   [Adding new entry %s]\n", name);
+                cur = append(d);
+                if (IsLevelName(d.name)) appended = 10;
+            } else if (IsLevelName(d.name)) {
+                std::printf("   [Updating level %s]\n", name);
+                cur = found;
+                levels = 10;
+            } else {
+                std::printf("   [Updating entry %s]\n", name);
+                cur = found;
+            }
+        }
+        cur->wadfile = w;
+        cur->dir = d;
+    }
+}
+
+void CloseUnusedWadFiles() {
+    WadPtr prev = nullptr, w = WadFileList;
+    while (w) {
+        MDirPtr m;
+        for (m = MasterDir; m; m = m->next)
+            if (m->wadfile == w) break;
+        WadPtr next = w->next;
+        if (!m) {
+            if (prev)
+                prev->next = next;
+            else
+                WadFileList = next;
+            ReleaseWad(w);
+        } else
+            prev = w;
+        w = next;
+    }
+}
+
+void CloseWadFiles() {
+    WadPtr w = WadFileList;
+    WadFileList = nullptr;
+    while (w) {
+        WadPtr next = w->next;
+        ReleaseWad(w);
+        w = next;
+    }
+    MDirPtr m = MasterDir;
+    MasterDir = nullptr;
+    while (m) {
+        MDirPtr next = m->next;
+        FreeMemory(m);
+        m = next;
+    }
+}

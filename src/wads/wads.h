@@ -1,0 +1,61 @@
+// WAD files, the list of open WAD files and the master directory.
+#pragma once
+
+#include <cstdio>
+
+#include "zelk/talverin.h"
+
+// One directory entry, byte for byte as in the file.
+struct Directory {
+    int32_t start; // file offset of the data
+    int32_t size;  // length of the data
+    char name[8];  // NUL-padded, unterminated when 8 characters long
+};
+typedef Directory *DirPtr;
+static_assert(sizeof(Directory) == 16);
+
+struct WadFileInfo;
+typedef WadFileInfo *WadPtr;
+
+// One open WAD file.
+struct WadFileInfo {
+    WadPtr next;        // next open WAD file
+    char *filename;     // the name it was opened with (a copy owned by the record)
+    FILE *fileinfo;     // open for binary reading
+    char type[4];       // "IWAD" or "PWAD", unterminated
+    int32_t dirsize;    // number of directory entries
+    int32_t dirstart;   // file offset of the directory
+    DirPtr directory;   // dirsize entries
+    int64_t filesize;   // length of the file, for checking entries against it
+};
+
+struct MasterDirectory;
+typedef MasterDirectory *MDirPtr;
+
+// One entry of the merged directory.
+struct MasterDirectory {
+    MDirPtr next;   // next entry
+    WadPtr wadfile; // the WAD file whose data this entry names
+    Directory dir;  // a copy of that file's directory entry
+};
+
+extern WadPtr WadFileList;
+extern MDirPtr MasterDir;
+
+void OpenMainWad(const char *filename);
+void OpenPatchWad(const char *filename);
+void CloseUnusedWadFiles();
+void CloseWadFiles();
+WadPtr BasicWadOpen(const char *filename);
+void BasicWadRead(WadPtr wadfile, void *addr, int32_t size);
+void BasicWadSeek(WadPtr wadfile, int32_t offset);
+MDirPtr FindMasterDir(MDirPtr from, const char *name);
+Bool Exists(const char *filename);
+
+// Refuses ("error reading from ...") an entry whose data does not lie wholly
+// inside its file; readers call it before allocating a buffer for the entry.
+void CheckEntryInFile(WadPtr wadfile, int32_t start, int32_t size);
+// True when the 8-character name is a level marker (ExMy).
+Bool IsLevelName(const char *name);
+// Copies an 8-character entry name into a terminated 9-byte buffer.
+void EntryName(char out[9], const char *name);

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "memory/memory.h"
+
+TEST(Memory, RoundsLargeSizesToPagesOf4096) {
+    struct Case { uint32_t asked, rounded; bool far; } cases[] = {
+        {1023, 1023, false}, {1024, 4096, false}, {4096, 4096, false}, {4097, 8192, false},
+        {61441, 65536, false}, {65535, 65536, false}, {100000, 102400, true}, {0, 0, true},
+    };
+    for (const Case &c : cases) {
+        void *p = c.far ? GetFarMemory(c.asked) : GetMemory(static_cast<uint16_t>(c.asked));
+        EXPECT_EQ(LastRoundedSize(), c.rounded) << c.asked;
+        c.far ? FreeFarMemory(p) : FreeMemory(p);
+    }
+}
+
+TEST(Memory, CountsBytesAndKeepsContentsOnResize) {
+    uint64_t before = MemoryInUse();
+    char *p = static_cast<char *>(GetMemory(100));
+    EXPECT_EQ(MemoryInUse(), before + 100);
+    for (int i = 0; i < 100; i++) p[i] = static_cast<char>(i);
+    p = static_cast<char *>(ResizeFarMemory(p, 5000));
+    EXPECT_EQ(MemoryInUse(), before + 8192);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], static_cast<char>(i));
+    FreeFarMemory(p);
+    EXPECT_EQ(MemoryInUse(), before);
+}
+
+TEST(Memory, OneFailureIsRetriedSilently) {
+    FailNextAllocations(1);
+    void *p = GetMemory(10);
+    EXPECT_NE(p, nullptr);
+    FreeMemory(p);
+}
+
+TEST(MemoryDeathTest, TwoFailuresAreFatal) {
+    EXPECT_EXIT(
+        {
+            FailNextAllocations(2);
+            GetMemory(5000);
+        },
+        testing::ExitedWithCode(5), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EXIT(
+        {
+            FailNextAllocations(2);
+            GetFarMemory(100000);
+        },
+        testing::ExitedWithCode(5), "");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(Memory, LimitRefusesBeyondIt) {
+    uint64_t old = MemoryLimit();
+    SetMemoryLimit(MemoryInUse() + 50000);
+    void *a = GetFarMemory(40000);
+    EXPECT_LE(FreeMemoryFigure(), 10000u);
+    EXPECT_EXIT(GetFarMemory(40000), testing::ExitedWithCode(5), "");
+    FreeFarMemory(a);
+    SetMemoryLimit(old);
+}
