@@ -32,7 +32,9 @@ int16_t Read16(WadPtr w) {
     return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
 }
 
-void ReadName(WadPtr w, char name[8]) { BasicWadRead(w, name, 8); }
+void ReadName(WadPtr w, char name[8]) {
+    BasicWadRead(w, name, 8);
+}
 
 // Number of whole records in a level entry (a missing entry has none).  The
 // entry must lie inside its file, and its records must be numbered by 16-bit
@@ -69,12 +71,23 @@ struct ArraySlot {
 
 bool SlotOfKind(int objtype, ArraySlot &s) {
     switch (objtype) {
-    case KIND_THING: s = {reinterpret_cast<void **>(&Things), &NumThings, sizeof(Thing)}; return true;
-    case KIND_LINEDEF: s = {reinterpret_cast<void **>(&LineDefs), &NumLineDefs, sizeof(LineDef)}; return true;
-    case KIND_SIDEDEF: s = {reinterpret_cast<void **>(&SideDefs), &NumSideDefs, sizeof(SideDef)}; return true;
-    case KIND_VERTEX: s = {reinterpret_cast<void **>(&Vertexes), &NumVertexes, sizeof(Vertex)}; return true;
-    case KIND_SECTOR: s = {reinterpret_cast<void **>(&Sectors), &NumSectors, sizeof(Sector)}; return true;
-    default: return false;
+    case KIND_THING:
+        s = {reinterpret_cast<void **>(&Things), &NumThings, sizeof(Thing)};
+        return true;
+    case KIND_LINEDEF:
+        s = {reinterpret_cast<void **>(&LineDefs), &NumLineDefs, sizeof(LineDef)};
+        return true;
+    case KIND_SIDEDEF:
+        s = {reinterpret_cast<void **>(&SideDefs), &NumSideDefs, sizeof(SideDef)};
+        return true;
+    case KIND_VERTEX:
+        s = {reinterpret_cast<void **>(&Vertexes), &NumVertexes, sizeof(Vertex)};
+        return true;
+    case KIND_SECTOR:
+        s = {reinterpret_cast<void **>(&Sectors), &NumSectors, sizeof(Sector)};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -115,7 +128,8 @@ void ReadLevelData(int episode, int mission) {
     int16_t nsidedefs = RecordCount(sidedefsE, sizeof(SideDef), name, "SIDEDEFS");
     int16_t oldvertexes = RecordCount(vertexesE, sizeof(Vertex), name, "VERTEXES");
     int16_t nsectors = RecordCount(sectorsE, sizeof(Sector), name, "SECTORS");
-    if (nlinedefs > 0 && oldvertexes == 0) ProgError("level %s has %d LineDefs but no Vertexes", name, nlinedefs);
+    if (nlinedefs > 0 && oldvertexes == 0)
+        ProgError("level %s has %d LineDefs but no Vertexes", name, nlinedefs);
 
     // Vertex usage: one 16-bit flag per vertex of the entry.
     int16_t *used = nullptr;
@@ -158,14 +172,16 @@ void ReadLevelData(int episode, int mission) {
             // the level rather than guess one.
             for (int16_t v : {ld.start, ld.end})
                 if (v < 0 || v >= oldvertexes)
-                    ProgError("level %s: LineDef #%d refers to Vertex #%d, but the level has only %d Vertexes",
-                              name, n, v, oldvertexes);
+                    ProgError(
+                        "level %s: LineDef #%d refers to Vertex #%d, but the level has only %d Vertexes",
+                        name, n, v, oldvertexes);
             used[ld.start] = 1;
             used[ld.end] = 1;
             for (int16_t *sd : {&ld.sidedef1, &ld.sidedef2})
                 if (*sd != -1 && (*sd < 0 || *sd >= nsidedefs)) {
-                    ClearedReference(name, "LineDef #%d refers to SideDef #%d, but the level has only %d SideDefs; "
-                                           "reference cleared.",
+                    ClearedReference(name,
+                                     "LineDef #%d refers to SideDef #%d, but the level has only %d SideDefs; "
+                                     "reference cleared.",
                                      n, *sd, nsidedefs);
                     *sd = -1;
                 }
@@ -189,8 +205,9 @@ void ReadLevelData(int episode, int mission) {
             // -1 is what a SideDef made before any Sector has: the editor
             // knows it, and the mapper can give the SideDef a Sector.
             if (sd.sector < 0 || sd.sector >= nsectors) {
-                ClearedReference(name, "SideDef #%d refers to Sector #%d, but the level has only %d Sectors; "
-                                       "reference cleared.",
+                ClearedReference(name,
+                                 "SideDef #%d refers to Sector #%d, but the level has only %d Sectors; "
+                                 "reference cleared.",
                                  n, sd.sector, nsectors);
                 sd.sector = -1;
             }

@@ -46,20 +46,23 @@ void AppendTextureNames(const char *entryname) {
     CheckEntryInFile(e->wadfile, e->dir.start, e->dir.size);
     int32_t size = e->dir.size;
     if (size < 4) {
-        std::snprintf(msg, sizeof msg, "the %s entry is too short to hold a texture count; no textures listed.",
-                      entryname);
+        std::snprintf(msg, sizeof msg,
+                      "the %s entry is too short to hold a texture count; no textures listed.", entryname);
         Warning(msg);
         return;
     }
     BasicWadSeek(e->wadfile, e->dir.start);
     int32_t n;
     BasicWadRead(e->wadfile, &n, 4);
-    int32_t room = (size - 4) / 4; // offsets that fit in the entry
-    if (n < 0 || n > room) {
-        std::snprintf(msg, sizeof msg, "the %s entry claims %ld textures but has room for %ld; the rest are ignored.",
-                      entryname, static_cast<long>(n), static_cast<long>(n < 0 ? 0 : room));
+    // An offset table that does not fit would make names of whatever bytes
+    // follow it: take nothing from such an entry.
+    if (n < 0 || n > (size - 4) / 4) {
+        std::snprintf(msg, sizeof msg,
+                      "the %s entry claims %ld textures but is only %ld bytes long; its textures "
+                      "are not listed.",
+                      entryname, static_cast<long>(n), static_cast<long>(size));
         Warning(msg);
-        n = n < 0 ? 0 : room;
+        return;
     }
     if (n > 32767 - NumWTexture) {
         Warning("too many wall textures; only the first 32767 are listed.");
@@ -74,7 +77,8 @@ void AppendTextureNames(const char *entryname) {
         int32_t off = offsets[i];
         if (off < 0 || off > size - 8) {
             if (bad++ < 10) {
-                std::snprintf(msg, sizeof msg, "texture #%ld of the %s entry lies outside the entry; ignored.",
+                std::snprintf(msg, sizeof msg,
+                              "texture #%ld of the %s entry lies outside the entry; ignored.",
                               static_cast<long>(i), entryname);
                 Warning(msg);
             }
@@ -85,6 +89,11 @@ void AppendTextureNames(const char *entryname) {
         BasicWadRead(e->wadfile, name, 8);
         WTexture[NumWTexture++] = NewName(name, 8);
     }
+    if (bad > 10) {
+        std::snprintf(msg, sizeof msg, "%ld more textures of the %s entry lie outside the entry; ignored.",
+                      static_cast<long>(bad - 10), entryname);
+        Warning(msg);
+    }
     FreeFarMemory(offsets);
 }
 
@@ -94,21 +103,25 @@ void AppendFlatNames(const char *startname, const char *endname) {
     MDirPtr start = FindMasterDir(MasterDir, startname);
     if (!start) {
         char msg[160];
-        std::snprintf(msg, sizeof msg, "there is no %s entry; the flats of that range are not listed.", startname);
+        std::snprintf(msg, sizeof msg, "there is no %s entry; the flats of that range are not listed.",
+                      startname);
         Warning(msg);
         return;
     }
     int32_t n = 0;
-    for (MDirPtr m = start->next; m && std::strncmp(m->dir.name, endname, 8) != 0; m = m->next) n++;
+    for (MDirPtr m = start->next; m && std::strncmp(m->dir.name, endname, 8) != 0; m = m->next)
+        n++;
     if (n > 32767 - NumFTexture) n = 32767 - NumFTexture;
     if (n == 0) return;
     FTexture = GrowList(FTexture, NumFTexture, n);
     MDirPtr m = start->next;
-    for (int32_t i = 0; i < n; i++, m = m->next) FTexture[NumFTexture++] = NewName(m->dir.name, 8);
+    for (int32_t i = 0; i < n; i++, m = m->next)
+        FTexture[NumFTexture++] = NewName(m->dir.name, 8);
 }
 
 void ForgetList(char **&list, int16_t &count) {
-    for (int16_t i = 0; i < count; i++) FreeMemory(list[i]);
+    for (int16_t i = 0; i < count; i++)
+        FreeMemory(list[i]);
     FreeFarMemory(list);
     list = nullptr;
     count = 0;
@@ -130,7 +143,9 @@ void ReadWTextureNames() {
     std::qsort(WTexture, size_t(NumWTexture), sizeof(char *), SortTextures);
 }
 
-void ForgetWTextureNames() { ForgetList(WTexture, NumWTexture); }
+void ForgetWTextureNames() {
+    ForgetList(WTexture, NumWTexture);
+}
 
 void ReadFTextureNames() {
     std::printf("Reading floor/ceiling texture names\n");
@@ -139,4 +154,6 @@ void ReadFTextureNames() {
     if (NumFTexture > 0) std::qsort(FTexture, size_t(NumFTexture), sizeof(char *), SortTextures);
 }
 
-void ForgetFTextureNames() { ForgetList(FTexture, NumFTexture); }
+void ForgetFTextureNames() {
+    ForgetList(FTexture, NumFTexture);
+}

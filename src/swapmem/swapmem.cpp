@@ -64,7 +64,9 @@ void Record(const char *what, const SwapHandle &h, uint32_t size) {
     History += ' ' + std::to_string(KindOfHandle(h)) + ' ' + std::to_string(size);
 }
 
-uint32_t SizeOf(const ArrayRef &a) { return uint32_t(*a.count) * a.recsize; }
+uint32_t SizeOf(const ArrayRef &a) {
+    return uint32_t(*a.count) * a.recsize;
+}
 
 } // namespace
 
@@ -73,11 +75,13 @@ SwapHandle ThingsH = kInMemory, LineDefsH = kInMemory, SideDefsH = kInMemory, Ve
 Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedSectors = 0;
 
 void InitSwap() {
-    for (ArrayRef &a : Arrays) *a.handle = kInMemory;
+    for (ArrayRef &a : Arrays)
+        *a.handle = kInMemory;
 }
 
 void ObjectsNeeded(int objtype, ...) {
-    for (ArrayRef &a : Arrays) *a.need = 0;
+    for (ArrayRef &a : Arrays)
+        *a.need = 0;
     va_list args;
     va_start(args, objtype);
     for (int kind = objtype; kind > 0; kind = va_arg(args, int))
@@ -161,7 +165,8 @@ void DiscardSwapFiles() {
             std::remove(a.handle->c_str());
             *a.handle = kInMemory;
         }
-    for (const std::string &name : FilesBeingRead) std::remove(name.c_str());
+    for (const std::string &name : FilesBeingRead)
+        std::remove(name.c_str());
     FilesBeingRead.clear();
 }
 

@@ -91,8 +91,8 @@ inline fixture::LevelData RowOfRooms(int n) {
         l.sectors.push_back({static_cast<int16_t>(r), 128, "FLOOR01", "CEIL" + std::to_string(r % 10), 160,
                              static_cast<int16_t>(r % 7), static_cast<int16_t>(r)});
         for (int i = 0; i < 4; i++) {
-            l.sidedefs.push_back({static_cast<int16_t>(r), static_cast<int16_t>(i), "-", "-", "WALL" + std::to_string(i),
-                                  static_cast<int16_t>(r)});
+            l.sidedefs.push_back({static_cast<int16_t>(r), static_cast<int16_t>(i), "-", "-",
+                                  "WALL" + std::to_string(i), static_cast<int16_t>(r)});
             l.linedefs.push_back({static_cast<int16_t>(v + i), static_cast<int16_t>(v + (i + 1) % 4), 1,
                                   static_cast<int16_t>(i), static_cast<int16_t>(r % 3),
                                   static_cast<int16_t>(s + i), -1});

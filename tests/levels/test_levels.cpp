@@ -13,7 +13,9 @@ using levelfix::LevelTest;
 
 namespace {
 
-std::string Name8(const char *n) { return std::string(n, strnlen(n, 8)); }
+std::string Name8(const char *n) {
+    return std::string(n, strnlen(n, 8));
+}
 
 Wad MainWith(const LevelData &l, const std::string &marker = "E1M1") {
     Wad w("IWAD");
@@ -24,15 +26,22 @@ Wad MainWith(const LevelData &l, const std::string &marker = "E1M1") {
 }
 
 // Builds a level's entries by hand, for levels that lack some of them.
-Wad &AddEntries(Wad &w, const std::string &marker, const LevelData &l, const std::vector<std::string> &names) {
+Wad &AddEntries(Wad &w, const std::string &marker, const LevelData &l,
+                const std::vector<std::string> &names) {
     w.Add(marker);
     for (const std::string &n : names) {
-        if (n == "THINGS") w.Add(n, PackThings(l.things));
-        else if (n == "LINEDEFS") w.Add(n, PackLineDefs(l.linedefs));
-        else if (n == "SIDEDEFS") w.Add(n, PackSideDefs(l.sidedefs));
-        else if (n == "VERTEXES") w.Add(n, PackVertexes(l.vertexes));
-        else if (n == "SECTORS") w.Add(n, PackSectors(l.sectors));
-        else w.Add(n);
+        if (n == "THINGS")
+            w.Add(n, PackThings(l.things));
+        else if (n == "LINEDEFS")
+            w.Add(n, PackLineDefs(l.linedefs));
+        else if (n == "SIDEDEFS")
+            w.Add(n, PackSideDefs(l.sidedefs));
+        else if (n == "VERTEXES")
+            w.Add(n, PackVertexes(l.vertexes));
+        else if (n == "SECTORS")
+            w.Add(n, PackSectors(l.sectors));
+        else
+            w.Add(n);
     }
     return w;
 }
@@ -143,7 +152,8 @@ TEST_F(LevelTest, DropsUnusedVerticesAndRenumbersLineDefs) {
 
 TEST_F(LevelTest, CountsAreWholeRecordsAndMissingEntriesAreEmpty) {
     LevelData l = SquareRoom();
-    for (auto &ld : l.linedefs) ld.sidedef1 = -1;
+    for (auto &ld : l.linedefs)
+        ld.sidedef1 = -1;
     Wad w("IWAD");
     w.Add("E1M1");
     Bytes things = PackThings(l.things);
@@ -172,15 +182,17 @@ TEST_F(LevelTest, CountsAreWholeRecordsAndMissingEntriesAreEmpty) {
 // take the next level's.
 TEST_F(LevelTest, LookupsStopAtTheNextLevelMarker) {
     LevelData small = SquareRoom();
-    for (auto &ld : small.linedefs) ld.sidedef1 = -1;
+    for (auto &ld : small.linedefs)
+        ld.sidedef1 = -1;
     LevelData other = levelfix::RowOfRooms(3);
     Wad w("IWAD");
     AddEntries(w, "E1M1", small, {"THINGS", "LINEDEFS", "VERTEXES"});
     w.AddLevel("E1M2", other);
     // Ten entries after a marker at most: a stray lump further on is not the
     // level's.
-    AddEntries(w, "E1M3", small, {"THINGS", "LINEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "REJECT",
-                                  "BLOCKMAP", "EXTRA1", "EXTRA2", "SIDEDEFS", "SECTORS"});
+    AddEntries(w, "E1M3", small,
+               {"THINGS", "LINEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP", "EXTRA1",
+                "EXTRA2", "SIDEDEFS", "SECTORS"});
     OpenMain(w);
     for (int mission : {1, 3}) {
         SCOPED_TRACE(mission);
@@ -203,7 +215,8 @@ TEST_F(LevelTest, PatchedEntriesAreReadFromThePatchTheOthersFromTheMainWad) {
     OpenMain(MainWith(mainl));
     LevelData p = SquareRoom();
     p.things = {{10, 20, 0, 3001, 4}, {30, 40, 180, 3002, 3}};
-    p.linedefs = {{3, 2, 5, 1, 0, 0, 1}, {2, 1, 1, 0, 0, 1, -1}, {1, 0, 1, 0, 0, 2, -1}, {0, 3, 1, 0, 0, 3, -1}};
+    p.linedefs = {
+        {3, 2, 5, 1, 0, 0, 1}, {2, 1, 1, 0, 0, 1, -1}, {1, 0, 1, 0, 0, 2, -1}, {0, 3, 1, 0, 0, 3, -1}};
     p.sidedefs.push_back({1, 2, "-", "-", "PATCHED", 0});
     Wad patch("PWAD");
     AddEntries(patch, "E1M1", p, {"THINGS", "LINEDEFS", "SIDEDEFS"});
@@ -228,10 +241,11 @@ TEST_F(LevelTest, PatchedEntriesAreReadFromThePatchTheOthersFromTheMainWad) {
 
 TEST_F(LevelTest, ForgettingReleasesEverythingAndIsHarmlessWithNothingLoaded) {
     uint64_t before = MemoryInUse();
+    MapMinX = 5, MapMaxY = 7;
     ForgetLevelData();
     EXPECT_EQ(MemoryInUse(), before);
-    EXPECT_EQ(MapMinX, 32767);
-    EXPECT_EQ(MapMaxY, -32767);
+    EXPECT_EQ(MapMinX, 5);
+    EXPECT_EQ(MapMaxY, 7);
     OpenMain(MainWith(levelfix::RowOfRooms(5)));
     before = MemoryInUse();
     Load(1, 1);
@@ -285,29 +299,49 @@ TEST_F(LevelTest, BrokenLevelsAreRefusedOrRepairedByTheirRule) {
         int status;
         std::string out;
     };
-    auto level = [](LevelData &l, Wad &w) { AddEntries(w, "E1M1", l, {"THINGS", "LINEDEFS", "SIDEDEFS",
-                                                                        "VERTEXES", "SEGS", "SSECTORS", "NODES",
-                                                                        "SECTORS", "REJECT", "BLOCKMAP"}); };
+    auto level = [](LevelData &l, Wad &w) {
+        AddEntries(w, "E1M1", l,
+                   {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
+                    "REJECT", "BLOCKMAP"});
+    };
     std::vector<Case> cases = {
         {"vertex number not below the count",
-         [&](LevelData &l, Wad &w) { l.linedefs[2].end = 4; level(l, w); }, 5,
+         [&](LevelData &l, Wad &w) {
+             l.linedefs[2].end = 4;
+             level(l, w);
+         },
+         5,
          "\nProgram Error: *** level E1M1: LineDef #2 refers to Vertex #4, but the level has only 4 Vertexes "
          "***\n"},
         {"negative vertex number",
-         [&](LevelData &l, Wad &w) { l.linedefs[0].start = -3; level(l, w); }, 5,
-         "\nProgram Error: *** level E1M1: LineDef #0 refers to Vertex #-3, but the level has only 4 Vertexes "
+         [&](LevelData &l, Wad &w) {
+             l.linedefs[0].start = -3;
+             level(l, w);
+         },
+         5,
+         "\nProgram Error: *** level E1M1: LineDef #0 refers to Vertex #-3, but the level has only 4 "
+         "Vertexes "
          "***\n"},
         {"LineDefs without a VERTEXES entry",
          [&](LevelData &l, Wad &w) {
-             AddEntries(w, "E1M1", l, {"THINGS", "LINEDEFS", "SIDEDEFS", "SEGS", "SSECTORS", "NODES", "SECTORS"});
+             AddEntries(w, "E1M1", l,
+                        {"THINGS", "LINEDEFS", "SIDEDEFS", "SEGS", "SSECTORS", "NODES", "SECTORS"});
          },
          5, "\nProgram Error: *** level E1M1 has 4 LineDefs but no Vertexes ***\n"},
         {"LineDefs with an empty VERTEXES entry",
-         [&](LevelData &l, Wad &w) { l.vertexes.clear(); level(l, w); }, 5,
-         "\nProgram Error: *** level E1M1 has 4 LineDefs but no Vertexes ***\n"},
+         [&](LevelData &l, Wad &w) {
+             l.vertexes.clear();
+             level(l, w);
+         },
+         5, "\nProgram Error: *** level E1M1 has 4 LineDefs but no Vertexes ***\n"},
         {"an entry of more than 32767 records",
-         [&](LevelData &l, Wad &w) { l.things.assign(32768, {1, 2, 3, 4, 5}); level(l, w); }, 5,
-         "\nProgram Error: *** level E1M1: the THINGS entry holds 32768 records, more than the 32767 that can be "
+         [&](LevelData &l, Wad &w) {
+             l.things.assign(32768, {1, 2, 3, 4, 5});
+             level(l, w);
+         },
+         5,
+         "\nProgram Error: *** level E1M1: the THINGS entry holds 32768 records, more than the 32767 that "
+         "can be "
          "edited ***\n"},
         {"SideDef numbers beyond the SideDefs",
          [&](LevelData &l, Wad &w) {
@@ -318,11 +352,16 @@ TEST_F(LevelTest, BrokenLevelsAreRefusedOrRepairedByTheirRule) {
          0,
          "Warning: level E1M1: LineDef #1 refers to SideDef #4, but the level has only 4 SideDefs; reference "
          "cleared.\n"
-         "Warning: level E1M1: LineDef #3 refers to SideDef #-7, but the level has only 4 SideDefs; reference "
+         "Warning: level E1M1: LineDef #3 refers to SideDef #-7, but the level has only 4 SideDefs; "
+         "reference "
          "cleared.\n"
          "2 1 1 -1 0\n"},
         {"a SideDef's Sector beyond the Sectors",
-         [&](LevelData &l, Wad &w) { l.sidedefs[3].sector = 1; level(l, w); }, 0,
+         [&](LevelData &l, Wad &w) {
+             l.sidedefs[3].sector = 1;
+             level(l, w);
+         },
+         0,
          "Warning: level E1M1: SideDef #3 refers to Sector #1, but the level has only 1 Sectors; reference "
          "cleared.\n"
          "1 1 1 1 -1\n"},
@@ -350,12 +389,14 @@ TEST_F(LevelTest, ManyClearedReferencesAreSummed) {
     OpenMain(MainWith(l));
     std::string out = Load(1, 1);
     EXPECT_EQ(ClearedReferences, 16);
-    EXPECT_NE(out.find("Warning: level E1M1: SideDef #9 refers to Sector #2, but the level has only 0 Sectors; "
-                       "reference cleared.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find("Warning: level E1M1: SideDef #9 refers to Sector #2, but the level has only 0 Sectors; "
+                 "reference cleared.\n"),
+        std::string::npos);
     EXPECT_EQ(out.find("SideDef #10 "), std::string::npos);
     EXPECT_NE(out.find("Warning: level E1M1: 6 more bad references cleared.\n"), std::string::npos);
-    for (int i = 0; i < NumSideDefs; i++) EXPECT_EQ(SideDefs[i].sector, -1);
+    for (int i = 0; i < NumSideDefs; i++)
+        EXPECT_EQ(SideDefs[i].sector, -1);
 }
 
 // The entry must lie inside its file before anything is allocated for it.
@@ -405,7 +446,8 @@ TEST_F(LevelTest, LoadsEveryFreedoomLevel) {
         EXPECT_EQ(NumSideDefs, size("SIDEDEFS") / 30);
         EXPECT_EQ(NumSectors, size("SECTORS") / 26);
         std::vector<bool> used(size_t(size("VERTEXES") / 4));
-        for (int i = 0; i < NumLineDefs; i++) used[size_t(get16(lines, 14 * i))] = used[size_t(get16(lines, 14 * i + 2))] = true;
+        for (int i = 0; i < NumLineDefs; i++)
+            used[size_t(get16(lines, 14 * i))] = used[size_t(get16(lines, 14 * i + 2))] = true;
         EXPECT_EQ(NumVertexes, std::count(used.begin(), used.end(), true));
         int16_t minx = 32767, maxx = -32767;
         for (int i = 0; i < NumLineDefs; i++)

@@ -23,7 +23,8 @@ Wad MainWith(const LevelData &l) {
 struct Snapshot {
     Bytes things, linedefs, sidedefs, vertexes, sectors;
     static Snapshot Take() {
-        return {ArrayBytes(Things, NumThings * sizeof(Thing)), ArrayBytes(LineDefs, NumLineDefs * sizeof(LineDef)),
+        return {ArrayBytes(Things, NumThings * sizeof(Thing)),
+                ArrayBytes(LineDefs, NumLineDefs * sizeof(LineDef)),
                 ArrayBytes(SideDefs, NumSideDefs * sizeof(SideDef)),
                 ArrayBytes(Vertexes, NumVertexes * sizeof(Vertex)),
                 ArrayBytes(Sectors, NumSectors * sizeof(Sector))};
@@ -81,8 +82,8 @@ TEST_F(SwapTest, ReleaseWritesAllArraysAndBringsBackOnlyTheNeededInOrder) {
 
     // The same array out again gets a new file.
     FreeSomeMemory();
-    EXPECT_EQ(TakeSwapHistory(), Out(4, 200, 4) + " " + Out(2, 200, 14) + " " + In(2, 200, 14) + " " +
-                                     In(4, 200, 4));
+    EXPECT_EQ(TakeSwapHistory(),
+              Out(4, 200, 4) + " " + Out(2, 200, 14) + " " + In(2, 200, 14) + " " + In(4, 200, 4));
     EXPECT_EQ(SwapFiles(swapdir).size(), 3u);
 
     ObjectsNeeded(KIND_SECTOR, KIND_THING, KIND_SIDEDEF, KIND_SEG, 0);
@@ -121,7 +122,8 @@ TEST_F(SwapTest, ForgettingTheLevelDeletesSwapFilesUnread) {
     EXPECT_EQ(TakeSwapHistory(), "");
     EXPECT_LT(MemoryInUse(), before);
     EXPECT_TRUE(SwapFiles(swapdir).empty());
-    for (const SwapHandle *h : {&ThingsH, &LineDefsH, &SideDefsH, &VertexesH, &SectorsH}) EXPECT_EQ(*h, "...");
+    for (const SwapHandle *h : {&ThingsH, &LineDefsH, &SideDefsH, &VertexesH, &SectorsH})
+        EXPECT_EQ(*h, "...");
 }
 
 // With a real limit, an allocation that does not fit swaps the level out and
@@ -163,7 +165,12 @@ TEST_F(SwapTest, LoadingUnderALowLimitSwapsFinishedArraysOut) {
     EXPECT_NE(TakeSwapHistory(), "");
     EXPECT_EQ(MapMinX, minx);
     EXPECT_EQ(MapMaxX, maxx);
-    struct { int kind; const void *const *ptr; size_t bytes; const Bytes *want; } arrays[] = {
+    struct {
+        int kind;
+        const void *const *ptr;
+        size_t bytes;
+        const Bytes *want;
+    } arrays[] = {
         {KIND_THING, reinterpret_cast<const void *const *>(&Things), NumThings * sizeof(Thing), &full.things},
         {KIND_LINEDEF, reinterpret_cast<const void *const *>(&LineDefs), NumLineDefs * sizeof(LineDef),
          &full.linedefs},
@@ -171,7 +178,8 @@ TEST_F(SwapTest, LoadingUnderALowLimitSwapsFinishedArraysOut) {
          &full.sidedefs},
         {KIND_VERTEX, reinterpret_cast<const void *const *>(&Vertexes), NumVertexes * sizeof(Vertex),
          &full.vertexes},
-        {KIND_SECTOR, reinterpret_cast<const void *const *>(&Sectors), NumSectors * sizeof(Sector), &full.sectors},
+        {KIND_SECTOR, reinterpret_cast<const void *const *>(&Sectors), NumSectors * sizeof(Sector),
+         &full.sectors},
     };
     for (auto &a : arrays) {
         SCOPED_TRACE(a.kind);
@@ -272,7 +280,8 @@ TEST_F(SwapTest, SwapFileProblemsAreFatalWithTheirMessages) {
     });
     EXPECT_EQ(r.status, 5);
     lost = r.out.substr(0, r.out.find('\n'));
-    EXPECT_EQ(r.out, lost + "\n\nProgram Error: *** error reading from temporary file \"" + lost + "\" ***\n");
+    EXPECT_EQ(r.out,
+              lost + "\n\nProgram Error: *** error reading from temporary file \"" + lost + "\" ***\n");
     EXPECT_TRUE(SwapFiles(swapdir).empty());
 }
 
