@@ -93,6 +93,17 @@ TEST_F(SwapTest, ReleaseWritesAllArraysAndBringsBackOnlyTheNeededInOrder) {
     EXPECT_EQ(after.sidedefs, before.sidedefs);
     EXPECT_EQ(after.sectors, before.sectors);
     EXPECT_TRUE(SwapFiles(swapdir).empty());
+
+    // The same array swapped out twice in a row goes to two different files.
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    std::string first = ThingsH;
+    ObjectsNeeded(KIND_THING, 0);
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    EXPECT_NE(ThingsH, first);
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(ThingsH));
 }
 
 TEST_F(SwapTest, EmptyArraysAreNeverWrittenOrRead) {
