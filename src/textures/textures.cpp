@@ -3,4 +3,6 @@
 
 #include <cstdio>
 
-void ViewSprites(const char *) { std::printf("[The sprite viewer is not available yet.]\n"); }
+void ViewSprites(const char *) {
+    std::printf("[The sprite viewer is not available yet.]\n");
+}
