@@ -103,10 +103,15 @@ void SetInteger(const OptDesc *o, const char *value) {
     if (o->msg_if_true) std::printf("%s: %d.\n", o->msg_if_true, v);
 }
 
+// Strings from the configuration file live until the program ends, even
+// when the command line replaces them; this list keeps every one of them.
+char **ConfigCopies = nullptr;
+
 char *CopyOf(const char *s) {
     size_t n = std::strlen(s) + 1;
     char *c = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(n)));
     std::memcpy(c, s, n);
+    AppendItemToList(&ConfigCopies, c);
     return c;
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/child.h"
 #include "support/wadwriter.h"
+#include "memory/memory.h"
 #include "zelk/zelk.h"
 
 using namespace fixture;
@@ -158,6 +159,7 @@ TEST(Options, AppendItemToListStoresThePointersInOrder) {
     EXPECT_EQ(list[1], b);
     EXPECT_EQ(list[2], c);
     EXPECT_EQ(list[3], nullptr);
+    FreeFarMemory(list);
 }
 
 class ConfigFileTest : public testing::Test {
