@@ -50,6 +50,10 @@ struct Script {
 } Script;
 const int MousePollGrace = 16;
 
+// How long a poll with nothing to do may rest; any event ends the rest at
+// once, so this costs no reaction time.
+const int IdleWaitMs = 20;
+
 void ClampMouse() {
     Mouse.x = std::clamp(Mouse.x, Mouse.limitX0, std::max(Mouse.limitX0, Mouse.limitX1));
     Mouse.y = std::clamp(Mouse.y, Mouse.limitY0, std::max(Mouse.limitY0, Mouse.limitY1));
@@ -247,7 +251,7 @@ bool PlatformKeyWaiting() {
     if (!Keys.empty()) return true;
     if (!changed && !InputArrived) {
         // Nothing to do: let the machine rest until an event or the next tick.
-        platform::SdlWait(10);
+        platform::SdlWait(IdleWaitMs);
         platform::SdlPumpEvents();
     }
     InputArrived = false;
