@@ -42,6 +42,7 @@ struct Script {
     int lineNumber = 0;
     std::deque<uint16_t> keys;     // of the key or type line being read
     int shift = 0;                 // shift state of that line
+    int locks = 0;                 // lock bits (Scroll Lock) that stay on
     int polls = 0;                 // "no key" answers still owed by a poll line
     // A mouse line waits until the program has read the mouse, but only for
     // so many polls, so that a loop that never reads it cannot hang.
@@ -125,6 +126,12 @@ LineResult ReadScriptLine(bool blocking) {
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.erase(0, 1);
     if (strcasecmp(word.c_str(), "key") == 0) {
+        // Scroll Lock is a lock, not a key: it toggles its bit in the shift
+        // state of the keys that follow.
+        if (strcasecmp(rest.c_str(), "ScrollLock") == 0) {
+            Script.locks ^= PCSHIFT_SCROLL;
+            return NEXT_LINE;
+        }
         int shift = 0;
         int code = PlatformKeyCodeByName(rest.c_str(), &shift);
         if (code < 0) ScriptError(line, "unknown key");
@@ -274,7 +281,7 @@ uint16_t PlatformGetKey() {
 }
 
 int PlatformShiftState() {
-    if (PlatformHeadless()) return Script.shift;
+    if (PlatformHeadless()) return Script.shift | Script.locks;
     platform::SdlPumpEvents();
     return platform::SdlShiftState();
 }
