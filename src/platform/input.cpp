@@ -355,8 +355,7 @@ void PlatformPushInputLine(const char *line) {
 }
 
 void PlatformResetInput() {
-    Script = {};
-    Script.loaded = true; // a reset script does not read TALVERIN_INPUT again
+    Script = {}; // TALVERIN_INPUT is read again at the next input
     Keys.clear();
     LastKeyAwaitsText = false;
     Mouse = {};

@@ -235,6 +235,8 @@ TEST(InputScript, DrivesAProgramEndToEndAndWritesScreenshots) {
     fixture::ChildResult r = fixture::RunInChild([&] {
         setenv("TALVERIN_INPUT", (dir + "/input.txt").c_str(), 1);
         PlatformSelectHeadless(true);
+        PlatformResetInput();
+        GfxResetForTests();
         VideoMode = 0; // the 16-colour mode
         InitGfx();
         for (;;) {
