@@ -112,7 +112,7 @@ LineResult ReadScriptLine(bool blocking) {
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') return NEXT_LINE;
     std::string body = line.substr(first);
-    size_t sp = body.find(' ');
+    size_t sp = body.find_first_of(" \t");
     std::string word = body.substr(0, sp);
     std::string rest = sp == std::string::npos ? "" : body.substr(sp + 1);
 
