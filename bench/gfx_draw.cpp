@@ -143,7 +143,7 @@ int main(int argc, char **argv) {
         float scale;
     } views[] = {
         {"whole level on screen", std::min(600.0f / (maxx - minx), 440.0f / (maxy - miny))},
-        {"scale 1/4 (editor default zoom 4)", 0.25f},
+        {"scale 1/8 (the editor's initial zoom)", 0.125f},
         {"scale 1 (most lines clipped)", 1.0f},
         {"scale 4 (nearly all clipped)", 4.0f},
     };
