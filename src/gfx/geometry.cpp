@@ -1,5 +1,6 @@
 #include "gfx/geometry.h"
 
+#include <climits>
 #include <cmath>
 
 unsigned ComputeAngle(int dx, int dy) {
@@ -13,9 +14,20 @@ int ComputeDist(int dx, int dy) {
     return static_cast<int>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)) + 0.5);
 }
 
+namespace {
+// Truncation toward zero, kept inside the range of int: a result far beyond
+// the 16-bit map stays far beyond it (for the caller to refuse) instead of
+// being undefined.
+int TruncateToInt(double v) {
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT_MIN;
+    if (v >= 2147483647.0) return INT_MAX;
+    return static_cast<int>(v);
+}
+} // namespace
+
 void RotateAndScaleCoords(int *x, int *y, double angle, double scale) {
     double r = std::hypot(static_cast<double>(*x), static_cast<double>(*y));
     double theta = std::atan2(static_cast<double>(*y), static_cast<double>(*x));
-    *x = static_cast<int>(r * scale * std::cos(theta + angle) + 0.5);
-    *y = static_cast<int>(r * scale * std::sin(theta + angle) + 0.5);
+    *x = TruncateToInt(r * scale * std::cos(theta + angle) + 0.5);
+    *y = TruncateToInt(r * scale * std::sin(theta + angle) + 0.5);
 }

@@ -42,6 +42,7 @@ struct Script {
     int lineNumber = 0;
     std::deque<uint16_t> keys;     // of the key or type line being read
     int shift = 0;                 // shift state of that line
+    int locks = 0;                 // lock bits (Scroll Lock) that stay on
     int polls = 0;                 // "no key" answers still owed by a poll line
     // A mouse line waits until the program has read the mouse, but only for
     // so many polls, so that a loop that never reads it cannot hang.
@@ -49,6 +50,10 @@ struct Script {
     int pollsSinceMouse = 0;
 } Script;
 const int MousePollGrace = 16;
+
+// How long a poll with nothing to do may rest; any event ends the rest at
+// once, so this costs no reaction time.
+const int IdleWaitMs = 20;
 
 void ClampMouse() {
     Mouse.x = std::clamp(Mouse.x, Mouse.limitX0, std::max(Mouse.limitX0, Mouse.limitX1));
@@ -121,6 +126,12 @@ LineResult ReadScriptLine(bool blocking) {
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.erase(0, 1);
     if (strcasecmp(word.c_str(), "key") == 0) {
+        // Scroll Lock is a lock, not a key: it toggles its bit in the shift
+        // state of the keys that follow.
+        if (strcasecmp(rest.c_str(), "ScrollLock") == 0) {
+            Script.locks ^= PCSHIFT_SCROLL;
+            return NEXT_LINE;
+        }
         int shift = 0;
         int code = PlatformKeyCodeByName(rest.c_str(), &shift);
         if (code < 0) ScriptError(line, "unknown key");
@@ -247,7 +258,7 @@ bool PlatformKeyWaiting() {
     if (!Keys.empty()) return true;
     if (!changed && !InputArrived) {
         // Nothing to do: let the machine rest until an event or the next tick.
-        platform::SdlWait(10);
+        platform::SdlWait(IdleWaitMs);
         platform::SdlPumpEvents();
     }
     InputArrived = false;
@@ -270,7 +281,7 @@ uint16_t PlatformGetKey() {
 }
 
 int PlatformShiftState() {
-    if (PlatformHeadless()) return Script.shift;
+    if (PlatformHeadless()) return Script.shift | Script.locks;
     platform::SdlPumpEvents();
     return platform::SdlShiftState();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "gfx/geometry.h"
 
 TEST(Geometry, AnglesAndDistances) {
@@ -19,4 +21,20 @@ TEST(Geometry, RotateAndScaleRoundsNegativesTowardZero) {
     x = -10, y = 0;
     RotateAndScaleCoords(&x, &y, 0.0, 0.37); // -3.7 -> -3
     EXPECT_EQ(x, -3);
+}
+
+TEST(Geometry, RotateAndScaleResultsAreNotCutToSixteenBits) {
+    struct Case { int x, y; double angle, scale; int wx, wy; } cases[] = {
+        {10, 0, 1.5707963267948966, 1.0, 0, 10},
+        {0, 10, 3.141592653589793, 1.0, 0, -9}, // -10 + 0.5 truncated toward zero
+        {30000, 0, 0.0, 2.0, 60000, 0},        // off the map: the caller refuses it
+        {30000, 30000, 0.0, 1e12, INT_MAX, INT_MAX},
+        {-30000, -30000, 0.0, 1e12, INT_MIN, INT_MIN},
+    };
+    for (const Case &c : cases) {
+        int x = c.x, y = c.y;
+        RotateAndScaleCoords(&x, &y, c.angle, c.scale);
+        EXPECT_EQ(x, c.wx) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wy) << c.x << "," << c.y;
+    }
 }

@@ -101,6 +101,16 @@ TEST_F(ScriptTest, KeysCarryTheShiftOfTheirPrefixOnly) {
     EXPECT_EQ(PlatformShiftState(), 0);
 }
 
+TEST_F(ScriptTest, ScrollLockStaysOnUntilPressedAgain) {
+    Lines({"key ScrollLock", "key Shift+Up", "key Down", "key ScrollLock", "key Left"});
+    EXPECT_EQ(PlatformGetKey(), PCKEY_UP);
+    EXPECT_EQ(PlatformShiftState(), PCSHIFT_SCROLL | PCSHIFT_LEFT);
+    EXPECT_EQ(PlatformGetKey(), PCKEY_DOWN);
+    EXPECT_EQ(PlatformShiftState(), PCSHIFT_SCROLL);
+    EXPECT_EQ(PlatformGetKey(), PCKEY_LEFT);
+    EXPECT_EQ(PlatformShiftState(), 0);
+}
+
 TEST_F(ScriptTest, PollAnswersNoKeyThatManyTimes) {
     Lines({"poll 3", "key x", "poll 0", "key y"});
     EXPECT_FALSE(PlatformKeyWaiting());
