@@ -16,11 +16,19 @@
 
 namespace {
 
-struct Line { int x0, y0, x1, y1; };
-struct Circle { int x, y, r; };
+struct Line {
+    int x0, y0, x1, y1;
+};
+struct Circle {
+    int x, y, r;
+};
 
-int16_t S16(const uint8_t *p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-int32_t S32(const uint8_t *p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+int16_t S16(const uint8_t *p) {
+    return static_cast<int16_t>(p[0] | p[1] << 8);
+}
+int32_t S32(const uint8_t *p) {
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+}
 
 // The LineDefs and Things of the level with the most LineDefs.
 bool LoadLargestLevel(const std::string &path, std::vector<Line> &lines, std::vector<Circle> &circles,
@@ -32,17 +40,22 @@ bool LoadLargestLevel(const std::string &path, std::vector<Line> &lines, std::ve
     w = fixture::ReadFile(path);
     if (w.size() < 12) return false;
     int32_t n = S32(&w[4]), dir = S32(&w[8]);
-    struct Entry { std::string name; int32_t start, size; };
+    struct Entry {
+        std::string name;
+        int32_t start, size;
+    };
     std::vector<Entry> e;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t *d = &w[static_cast<size_t>(dir) + 16 * i];
-        e.push_back({std::string(reinterpret_cast<const char *>(d + 8), strnlen(reinterpret_cast<const char *>(d + 8), 8)),
+        e.push_back({std::string(reinterpret_cast<const char *>(d + 8),
+                                 strnlen(reinterpret_cast<const char *>(d + 8), 8)),
                      S32(d), S32(d + 4)});
     }
     size_t best = 0;
     int32_t bestCount = -1;
     for (size_t i = 0; i + 4 < e.size(); ++i)
-        if (e[i + 2].name == "LINEDEFS" && e[i + 2].size / 14 > bestCount) best = i, bestCount = e[i + 2].size / 14;
+        if (e[i + 2].name == "LINEDEFS" && e[i + 2].size / 14 > bestCount)
+            best = i, bestCount = e[i + 2].size / 14;
     if (bestCount < 0) return false;
     name = e[best].name;
     auto find = [&](const char *lump) -> const Entry * {
@@ -55,7 +68,8 @@ bool LoadLargestLevel(const std::string &path, std::vector<Line> &lines, std::ve
     for (int32_t i = 0; i < ld->size / 14; ++i) {
         const uint8_t *p = &w[static_cast<size_t>(ld->start) + 14 * i];
         int a = S16(p), b = S16(p + 2);
-        const uint8_t *va = &w[static_cast<size_t>(vx->start) + 4 * a], *vb = &w[static_cast<size_t>(vx->start) + 4 * b];
+        const uint8_t *va = &w[static_cast<size_t>(vx->start) + 4 * a],
+                      *vb = &w[static_cast<size_t>(vx->start) + 4 * b];
         lines.push_back({S16(va), S16(va + 2), S16(vb), S16(vb + 2)});
     }
     for (int32_t i = 0; i < th->size / 10; ++i) {
@@ -71,9 +85,11 @@ double Frame(const std::vector<Line> &lines, const std::vector<Circle> &circles,
         auto t0 = std::chrono::steady_clock::now();
         ClearScreen();
         SetColor(WHITE);
-        for (const Line &l : lines) DrawMapLine(l.x0, l.y0, l.x1, l.y1);
+        for (const Line &l : lines)
+            DrawMapLine(l.x0, l.y0, l.x1, l.y1);
         SetColor(LIGHTGREEN);
-        for (const Circle &c : circles) DrawMapCircle(c.x, c.y, c.r);
+        for (const Circle &c : circles)
+            DrawMapCircle(c.x, c.y, c.r);
         auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -96,14 +112,17 @@ int main(int argc, char **argv) {
             int x = pos(rng), y = pos(rng);
             lines.push_back({x, y, x + len(rng), y + len(rng)});
         }
-        for (int i = 0; i < 1000; ++i) circles.push_back({pos(rng), pos(rng), 32});
+        for (int i = 0; i < 1000; ++i)
+            circles.push_back({pos(rng), pos(rng), 32});
         level = "random";
     }
     size_t ownLines = lines.size(), ownCircles = circles.size();
     // Exactly 7000 lines and 1000 circles, repeating the level's own.
-    for (size_t i = 0; lines.size() < 7000; ++i) lines.push_back(lines[i]);
+    for (size_t i = 0; lines.size() < 7000; ++i)
+        lines.push_back(lines[i]);
     lines.resize(7000);
-    for (size_t i = 0; circles.size() < 1000; ++i) circles.push_back(circles[i]);
+    for (size_t i = 0; circles.size() < 1000; ++i)
+        circles.push_back(circles[i]);
     circles.resize(1000);
 
     PlatformSelectHeadless(true);
@@ -119,9 +138,12 @@ int main(int argc, char **argv) {
     std::printf("level %s of %s (%zu LineDefs, %zu Things): %zu lines, %zu circles, map %d x %d units\n",
                 level.c_str(), wad.c_str(), ownLines, ownCircles, lines.size(), circles.size(), maxx - minx,
                 maxy - miny);
-    struct View { const char *what; float scale; } views[] = {
+    struct View {
+        const char *what;
+        float scale;
+    } views[] = {
         {"whole level on screen", std::min(600.0f / (maxx - minx), 440.0f / (maxy - miny))},
-        {"scale 1/4 (editor default zoom 4)", 0.25f},
+        {"scale 1/8 (the editor's initial zoom)", 0.125f},
         {"scale 1 (most lines clipped)", 1.0f},
         {"scale 4 (nearly all clipped)", 4.0f},
     };

@@ -70,7 +70,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::string display = ":" + std::string(buf, static_cast<size_t>(n));
-    while (!display.empty() && display.back() == '\n') display.pop_back();
+    while (!display.empty() && display.back() == '\n')
+        display.pop_back();
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     PlatformSelectHeadless(false);
@@ -85,7 +86,8 @@ int main(int argc, char **argv) {
     PointerX = 320, PointerY = 240;
     DrawPointer(0);
     // Let the window settle before measuring.
-    for (int i = 0; i < 50; ++i) PlatformKeyWaiting();
+    for (int i = 0; i < 50; ++i)
+        PlatformKeyWaiting();
 
     double cpu0 = SelfCpu(), xcpu0 = CpuSeconds(xvfb);
     auto t0 = std::chrono::steady_clock::now();

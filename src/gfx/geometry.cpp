@@ -6,7 +6,8 @@
 unsigned ComputeAngle(int dx, int dy) {
     // Truncation after adding 0.5 rounds only the angles above the x axis;
     // the ones below keep the truncated value before being wrapped.
-    long a = static_cast<long>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 10430.37835 + 0.5);
+    long a =
+        static_cast<long>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 10430.37835 + 0.5);
     return static_cast<unsigned>(a) & 0xffffu;
 }
 

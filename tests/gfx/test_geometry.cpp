@@ -5,10 +5,14 @@
 #include "gfx/geometry.h"
 
 TEST(Geometry, AnglesAndDistances) {
-    struct Case { int dx, dy; unsigned angle; } cases[] = {
+    struct Case {
+        int dx, dy;
+        unsigned angle;
+    } cases[] = {
         {1, 0, 0}, {0, 1, 16384}, {-1, 0, 32768}, {0, -1, 49153}, {-1, -1, 40961}, {1, 1, 8192},
     };
-    for (const Case &c : cases) EXPECT_EQ(ComputeAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
+    for (const Case &c : cases)
+        EXPECT_EQ(ComputeAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
     EXPECT_EQ(ComputeDist(3, 4), 5);
     EXPECT_EQ(ComputeDist(1, 1), 1);
     EXPECT_EQ(ComputeDist(0, 0), 0);
@@ -24,10 +28,14 @@ TEST(Geometry, RotateAndScaleRoundsNegativesTowardZero) {
 }
 
 TEST(Geometry, RotateAndScaleResultsAreNotCutToSixteenBits) {
-    struct Case { int x, y; double angle, scale; int wx, wy; } cases[] = {
+    struct Case {
+        int x, y;
+        double angle, scale;
+        int wx, wy;
+    } cases[] = {
         {10, 0, 1.5707963267948966, 1.0, 0, 10},
         {0, 10, 3.141592653589793, 1.0, 0, -9}, // -10 + 0.5 truncated toward zero
-        {30000, 0, 0.0, 2.0, 60000, 0},        // off the map: the caller refuses it
+        {30000, 0, 0.0, 2.0, 60000, 0},         // off the map: the caller refuses it
         {30000, 30000, 0.0, 1e12, INT_MAX, INT_MAX},
         {-30000, -30000, 0.0, 1e12, INT_MIN, INT_MIN},
     };

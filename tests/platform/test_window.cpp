@@ -46,7 +46,8 @@ struct Xvfb {
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
             std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                     nullptr);
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -55,7 +56,8 @@ struct Xvfb {
         ::close(fds[0]);
         if (n <= 0) return false;
         display = ":" + std::string(buf, static_cast<size_t>(n));
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
+            display.pop_back();
         return true;
     }
     ~Xvfb() {
@@ -79,18 +81,19 @@ void PushKey(SDL_Scancode sc, const char *text = nullptr) {
     }
 }
 
-#define CHECK(cond)                                                                                            \
-    do {                                                                                                       \
-        if (!(cond)) {                                                                                         \
+#define CHECK(cond)                                                                                          \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
             std::printf("failed: %s (line %d)\n", #cond, __LINE__);                                          \
-            std::exit(1);                                                                                      \
-        }                                                                                                      \
+            std::exit(1);                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 } // namespace
 
 TEST(Window, OpensDrawsReadsInputAndClosesUnderXvfb) {
-    if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); window not tested";
+    if (!HaveProgram("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); window not tested";
     Xvfb x;
     ASSERT_TRUE(x.Start("2000x1600x24")) << "Xvfb did not start";
     fixture::ChildResult r = fixture::RunInChild([&] {
@@ -138,7 +141,8 @@ TEST(Window, OpensDrawsReadsInputAndClosesUnderXvfb) {
         CHECK(UseMouse == 1);
         ShowMousePointer();
         SetMouseCoords(300, 200);
-        for (int i = 0; i < 20; ++i) PlatformKeyWaiting();
+        for (int i = 0; i < 20; ++i)
+            PlatformKeyWaiting();
         int mx, my, mb;
         GetMouseCoords(&mx, &my, &mb);
         CHECK(mx == 300 && my == 200 && mb == 0);
