@@ -3,8 +3,10 @@
 //
 //   build/texture_preview [WAD] [ROUNDS]
 //
-// WAD defaults to freedoom1.wad.  Prints the texture, its size and patches,
-// and the mean time per preview.
+// WAD defaults to freedoom1.wad.  Prints the texture, its size and the mean
+// time per preview.  The headless display is used unless TALVERIN_DISPLAY
+// names another (TALVERIN_DISPLAY=sdl under a window system measures the
+// window's updates at each key poll too).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "gfx/gfx.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "textures/textures.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -48,11 +51,16 @@ std::vector<std::string> TextureNames() {
 int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int rounds = argc > 2 ? std::atoi(argv[2]) : 2000;
-    PlatformSelectHeadless(true);
+    if (!std::getenv("TALVERIN_DISPLAY")) PlatformSelectHeadless(true);
     Quiet = 1;
     OpenMainWad(wad);
-    VideoMode = 3;
+    VideoMode = 2;
     InitGfx();
+    // The preview stops when a key is waiting; in the headless display the
+    // script answers "no key" to these polls.
+    if (PlatformHeadless())
+        for (int i = 0; i < 100; i++)
+            PlatformPushInputLine("poll 1000000");
 
     std::string best;
     int bw = 0, bh = 0;
@@ -68,12 +76,15 @@ int main(int argc, char **argv) {
         DrawScreenBox(x0, y0, x1, y1);
         DisplayWallTexture(x0, y0, x1, y1, best.c_str());
     };
-    for (int i = 0; i < 20; i++) draw(); // warm the file cache
+    for (int i = 0; i < 20; i++)
+        draw(); // warm the file cache
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; i++) draw();
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / rounds;
-    std::printf("%s: largest wall texture %s (%dx%d), %d previews, %.1f us per preview\n", wad, best.c_str(), bw,
-                bh, rounds, us);
+    for (int i = 0; i < rounds; i++)
+        draw();
+    double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / rounds;
+    std::printf("%s: largest wall texture %s (%dx%d), %d previews, %.1f us per preview\n", wad, best.c_str(),
+                bw, bh, rounds, us);
     TermGfx();
     CloseWadFiles();
     return 0;

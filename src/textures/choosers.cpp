@@ -51,7 +51,8 @@ void ChooseSprite(int x0, int y0, const char *prompt, const char *sname) {
     MDirPtr first = FindMasterDir(MasterDir, "S_START");
     if (first) first = first->next;
     int listsize = 0;
-    for (MDirPtr m = first; m && std::strncmp(m->dir.name, "S_END", 8) != 0; m = m->next) listsize++;
+    for (MDirPtr m = first; m && std::strncmp(m->dir.name, "S_END", 8) != 0; m = m->next)
+        listsize++;
     char **list = nullptr;
     if (listsize > 0) {
         list = static_cast<char **>(GetFarMemory(static_cast<uint32_t>(listsize) * sizeof(char *)));
@@ -71,7 +72,8 @@ void ChooseSprite(int x0, int y0, const char *prompt, const char *sname) {
     name[8] = '\0';
     ChooseWithPreview(x0, y0, 0, prompt, listsize, list, 11, name, 256, 128, DisplayPic);
     // The sprite chooser is a viewer: the name the user ended on is dropped.
-    for (int n = 0; n < listsize; n++) FreeMemory(list[n]);
+    for (int n = 0; n < listsize; n++)
+        FreeMemory(list[n]);
     if (list) FreeFarMemory(list);
 }
 

@@ -32,11 +32,15 @@ int32_t Get32(const uint8_t *p) {
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-int16_t Get16(const uint8_t *p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+int16_t Get16(const uint8_t *p) {
+    return static_cast<int16_t>(p[0] | p[1] << 8);
+}
 
 // Checks the entry against its file once; afterwards every read inside the
 // entry is known to be in the file.
-void CheckEntry(MDirPtr e) { CheckEntryInFile(e->wadfile, e->dir.start, e->dir.size); }
+void CheckEntry(MDirPtr e) {
+    CheckEntryInFile(e->wadfile, e->dir.start, e->dir.size);
+}
 
 // Reads up to len bytes at offset ofs of the entry, never beyond its end.
 // Returns the number of bytes read.
@@ -53,6 +57,7 @@ void DrawMissing(int x0, int y0, int x1, int y1) {
     SetColor(8);
     DrawScreenLine(x0, y0, x1, y1);
     DrawScreenLine(x0, y1, x1, y0);
+    texdraw::MarkDrawn();
 }
 
 // Draws one column at x whose data (n bytes from d) starts with its first
@@ -68,7 +73,8 @@ void DrawColumn(const uint8_t *d, int32_t n, int x, int y0, int y1) {
         pos += 2;
         // Rows start at 0, so only the bottom edge and the data end clip.
         int last = std::min({count - 1, y1 - y0 - row, n - 1 - pos});
-        for (int i = 0; i <= last; i++) texdraw::PutPixel(x, y0 + row + i, d[pos + i]);
+        for (int i = 0; i <= last; i++)
+            texdraw::PutPixel(x, y0 + row + i, d[pos + i]);
         pos += count + 1;
         if (pos >= n) return;
         row = d[pos];
@@ -159,8 +165,11 @@ void DisplayFloorTexture(int x0, int y0, int x1, int y1, const char *texname) {
     FreeMemory(pixels);
 }
 
-void DisplayPic(int x0, int y0, int x1, int y1, const char *picname) {
-    if (texdraw::KeyWaiting()) return;
+namespace {
+
+// DisplayPic; fresh is false for the patches of a wall texture.
+void DrawPicture(int x0, int y0, int x1, int y1, const char *picname, bool fresh) {
+    if (texdraw::KeyWaiting(fresh)) return;
     MDirPtr e = FindMasterDir(MasterDir, picname);
     if (!e) {
         DrawMissing(x0, y0, x1, y1);
@@ -207,8 +216,14 @@ void DisplayPic(int x0, int y0, int x1, int y1, const char *picname) {
     FreeFarMemory(offsets);
 }
 
+} // namespace
+
+void DisplayPic(int x0, int y0, int x1, int y1, const char *picname) {
+    DrawPicture(x0, y0, x1, y1, picname, true);
+}
+
 void DisplayWallTexture(int x0, int y0, int x1, int y1, const char *texname) {
-    if (texdraw::KeyWaiting()) return;
+    if (texdraw::KeyWaiting(true)) return;
     TextureDefAt at;
     bool found = FindTexture(texname, at);
     SetColor(7);
@@ -221,7 +236,8 @@ void DisplayWallTexture(int x0, int y0, int x1, int y1, const char *texname) {
     int32_t fields = std::clamp<int32_t>(Get16(def + 20), 0, (e->dir.size - at.ofs - TexDefHeader) / 10);
     SetColor(0);
     DrawScreenText(x0 - 171, y0 + 40, "%dx%d", xsize, ysize);
-    if (texdraw::KeyWaiting()) return;
+    texdraw::MarkDrawn();
+    if (texdraw::KeyWaiting(false)) return;
 
     // The drawing window covers the texture and no more.
     if (x1 - x0 + 1 > xsize) x1 = x0 + xsize - 1;
@@ -242,8 +258,8 @@ void DisplayWallTexture(int x0, int y0, int x1, int y1, const char *texname) {
         int xofs = Get16(rec), yofs = Get16(rec + 2), pnameind = Get16(rec + 4);
         char name[9];
         if (ReadPatchName(pnames, count, pnameind, name)) {
-            DisplayPic(xofs, yofs, x1 - x0, y1 - y0, name);
-        } else if (!texdraw::KeyWaiting()) {
+            DrawPicture(xofs, yofs, x1 - x0, y1 - y0, name, false);
+        } else if (!texdraw::KeyWaiting(false)) {
             DrawMissing(xofs, yofs, x1 - x0, y1 - y0); // no such patch number
         }
     }

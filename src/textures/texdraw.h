@@ -18,7 +18,13 @@ void PutBlock(int x, int y, int w, int h, const uint8_t *pixels);
 void SetWindow(int x0, int y0, int x1, int y1);
 // Back to the whole screen.
 void RestoreWindow();
-// Whether a key is waiting, without taking it.
-bool KeyWaiting();
+// Whether a key is waiting, without taking it: the test that makes a
+// preview stop early.  A fresh test always asks the keyboard; a later one
+// within the same preview asks only when something was drawn since the
+// previous one (an idle poll of the display lets the machine rest, which a
+// preview in the middle of drawing must not do).
+bool KeyWaiting(bool fresh);
+// Notes drawing done other than through PutPixel and PutBlock.
+void MarkDrawn();
 
 } // namespace texdraw

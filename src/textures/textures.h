@@ -35,8 +35,7 @@ void GetWallTextureSize(int *xsize_r, int *ysize_r, const char *texname);
 // characters and the terminator.  `list` is ascending (WTexture, FTexture).
 void ChooseFloorTexture(int x0, int y0, const char *prompt, int listsize, const char *const *list,
                         char *name);
-void ChooseWallTexture(int x0, int y0, const char *prompt, int listsize, const char *const *list,
-                       char *name);
+void ChooseWallTexture(int x0, int y0, const char *prompt, int listsize, const char *const *list, char *name);
 
 // Lets the user browse every sprite of the master directory (the entries
 // between S_START and S_END), starting at sname (cut to 8 characters) or at

@@ -11,7 +11,8 @@ namespace picdecode {
 namespace {
 int32_t R32(const std::vector<uint8_t> &b, size_t o) {
     if (o + 4 > b.size()) throw std::runtime_error("read past lump");
-    return static_cast<int32_t>(b[o] | b[o + 1] << 8 | b[o + 2] << 16 | static_cast<uint32_t>(b[o + 3]) << 24);
+    return static_cast<int32_t>(b[o] | b[o + 1] << 8 | b[o + 2] << 16 |
+                                static_cast<uint32_t>(b[o + 3]) << 24);
 }
 int R16(const std::vector<uint8_t> &b, size_t o) {
     if (o + 2 > b.size()) throw std::runtime_error("read past lump");
@@ -48,7 +49,8 @@ std::vector<Pixel> PicturePixels(const std::vector<uint8_t> &b) {
         size_t p = static_cast<size_t>(R32(b, 8 + 4 * x));
         while (b.at(p) != 255) {
             int row = b.at(p), count = b.at(p + 1);
-            for (int i = 0; i < count; i++) out.push_back({x, row + i, b.at(p + 3 + i)});
+            for (int i = 0; i < count; i++)
+                out.push_back({x, row + i, b.at(p + 3 + i)});
             p += count + 4;
         }
     }
@@ -79,7 +81,8 @@ std::vector<std::string> ParsePNames(const std::vector<uint8_t> &b) {
     int32_t n = R32(b, 0);
     for (int32_t i = 0; i < n; i++) {
         std::string s = Name8(&b.at(4 + 8 * i));
-        for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char &c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         names.push_back(s);
     }
     return names;
@@ -95,7 +98,8 @@ Image ComposeTexture(const WadBytes &wad, const TexDef &def, const std::vector<s
         if (!e) continue;
         for (const Pixel &q : PicturePixels(wad.Lump(*e))) {
             int tx = p.xofs + q.x, ty = p.yofs + q.y;
-            if (tx >= 0 && tx < img.width && ty >= 0 && ty < img.height) img.px[ty * img.width + tx] = q.color;
+            if (tx >= 0 && tx < img.width && ty >= 0 && ty < img.height)
+                img.px[ty * img.width + tx] = q.color;
         }
     }
     return img;

@@ -21,7 +21,10 @@ struct Image {
 // earlier ones: the first entry of a name is the one found).
 struct WadBytes {
     std::vector<uint8_t> data;
-    struct Entry { std::string name; int32_t start, size; };
+    struct Entry {
+        std::string name;
+        int32_t start, size;
+    };
     std::vector<Entry> dir;
     explicit WadBytes(const std::string &path);
     const Entry *Find(const std::string &name) const;
@@ -31,13 +34,17 @@ struct WadBytes {
 // Every pixel a picture's posts hold, in the order stored (a later one
 // overrides an earlier one at the same place), with x and y counted from the
 // picture's top-left corner.
-struct Pixel { int x, y, color; };
+struct Pixel {
+    int x, y, color;
+};
 std::vector<Pixel> PicturePixels(const std::vector<uint8_t> &lump);
 
 struct TexDef {
     std::string name;
     int width = 0, height = 0;
-    struct Patch { int xofs, yofs, pnum; };
+    struct Patch {
+        int xofs, yofs, pnum;
+    };
     std::vector<Patch> patches;
 };
 // All definitions of a TEXTURE1/TEXTURE2 lump, in order.

@@ -30,7 +30,8 @@ Shot ReadShot(const std::string &path) {
         s.height = static_cast<int>(png_get_image_height(png, info));
         s.px.resize(static_cast<size_t>(s.width) * s.height);
         std::vector<png_bytep> rows;
-        for (int y = 0; y < s.height; y++) rows.push_back(&s.px[static_cast<size_t>(y) * s.width]);
+        for (int y = 0; y < s.height; y++)
+            rows.push_back(&s.px[static_cast<size_t>(y) * s.width]);
         png_read_image(png, rows.data());
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -77,8 +78,15 @@ void OpenMode(int videomode) {
 }
 } // namespace
 
-void Open256() { OpenMode(2); }
-void Open16() { OpenMode(0); }
+void Open256() {
+    OpenMode(2);
+}
+void Open16() {
+    OpenMode(0);
+}
+void OpenVesa(int videomode) {
+    OpenMode(videomode);
+}
 void Close() {
     TermGfx();
     PlatformResetInput();

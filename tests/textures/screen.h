@@ -13,6 +13,8 @@ namespace texscreen {
 void Open256();
 // Opens the headless display in the 640 x 480 16-colour mode.
 void Open16();
+// Opens the headless display with the configured driver "VESA" in a mode.
+void OpenVesa(int videomode);
 void Close();
 
 // The palette indices of an 8-bit paletted PNG written by the display.

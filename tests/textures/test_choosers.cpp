@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "mouse/mouse.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/child.h"
@@ -165,6 +166,45 @@ TEST_F(ChooserTest, PositionIsTheCallersOnHighResolutionModes) {
     EXPECT_LT(GfxMode, 0);
 }
 
+TEST_F(ChooserTest, SmallestVesaModeIsNotTakenForThePictureMode) {
+    // VESA mode 1 is the editor's 640 x 400 display with GfxMode -1, like
+    // the temporary picture mode; the chooser must keep to it.
+    Open(ChooserWad());
+    texscreen::OpenVesa(1);
+    ASSERT_EQ(GfxMode, -1);
+    ASSERT_FALSE(GfxPictureMode);
+    Script({"shot " + Shot("s"), "key Esc"});
+    ChooseSprite(37, 23, "Sprite viewer", "AAAAA0");
+    texscreen::Shot s = texscreen::ReadShot(Shot("s"));
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 400);
+    Spot sp = texscreen::Find(s, 40);
+    EXPECT_EQ(sp.x0, 37 + 8 * 8 + 113);
+    EXPECT_EQ(sp.y0, 23 + 11);
+    EXPECT_EQ(GfxMode, -1);
+    EXPECT_EQ(ScrMaxY, 399);
+}
+
+TEST_F(ChooserTest, MousePointerIsShownAgainAfterTheChooser) {
+    Open(ChooserWad());
+    for (bool sixteen : {false, true}) {
+        SCOPED_TRACE(sixteen ? "from 16 colours" : "in 256 colours");
+        if (sixteen)
+            texscreen::Open16();
+        else
+            texscreen::Open256();
+        Script({"key Esc"});
+        PlatformSetMousePresent(true);
+        CheckMouseDriver();
+        ASSERT_TRUE(UseMouse);
+        ShowMousePointer();
+        ASSERT_TRUE(PlatformMouseVisible());
+        ChooseSprite(-1, -1, "Sprite viewer", nullptr);
+        EXPECT_TRUE(PlatformMouseVisible());
+        UseMouse = 0;
+    }
+}
+
 TEST_F(ChooserTest, ChoosersSwitchTo320x200AndBack) {
     Open(ChooserWad());
     texscreen::Open16();
@@ -185,8 +225,8 @@ TEST_F(ChooserTest, ChoosersSwitchTo320x200AndBack) {
 
     char name[9] = "WALLA";
     Script({"shot " + Shot("w"), "key Down", "key Enter"});
-    ChooseWallTexture(37, 23, "Choose a wall texture", 3, std::vector<const char *>{"-", "WALLA", "WALLB"}.data(),
-                      name);
+    ChooseWallTexture(37, 23, "Choose a wall texture", 3,
+                      std::vector<const char *>{"-", "WALLA", "WALLB"}.data(), name);
     EXPECT_STREQ(name, "WALLB");
     sp = texscreen::Find(texscreen::ReadShot(Shot("w")), 61);
     // "Choose a wall texture" is longer than the names by more than 12.

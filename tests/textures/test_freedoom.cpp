@@ -28,7 +28,8 @@ constexpr int Ground = 250;
 constexpr int PX = 200, PY = 100, PW = 256, PH = 128;
 
 std::string Upper(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -49,13 +50,17 @@ int Differences(const Image &img) {
 }
 
 // The entries strictly between two markers, in directory order.
-std::vector<const WadBytes::Entry *> Between(const WadBytes &wad, const std::string &from, const std::string &to) {
+std::vector<const WadBytes::Entry *> Between(const WadBytes &wad, const std::string &from,
+                                             const std::string &to) {
     std::vector<const WadBytes::Entry *> v;
     bool in = false;
     for (auto &e : wad.dir) {
-        if (e.name == from) in = true;
-        else if (e.name == to) in = false;
-        else if (in) v.push_back(&e);
+        if (e.name == from)
+            in = true;
+        else if (e.name == to)
+            in = false;
+        else if (in)
+            v.push_back(&e);
     }
     return v;
 }
@@ -76,7 +81,8 @@ TEST(FreedoomTest, EveryFlatTextureAndSpriteIsDrawnAsStored) {
         OpenMainWad(FreedoomPath);
         texscreen::Open256();
         // The previews ask whether a key is waiting: no.
-        for (int i = 0; i < 10; i++) PlatformPushInputLine("poll 1000000");
+        for (int i = 0; i < 10; i++)
+            PlatformPushInputLine("poll 1000000");
         int drawn = 0;
         std::string faults;
         auto check = [&](const std::string &what, const std::string &name, const Image &img) {
@@ -93,7 +99,8 @@ TEST(FreedoomTest, EveryFlatTextureAndSpriteIsDrawnAsStored) {
             Image img;
             img.width = img.height = 64;
             std::vector<uint8_t> b = wad.Lump(*e);
-            for (int i = 0; i < 4096; i++) img.px.push_back(i < int(b.size()) ? b[i] : 0);
+            for (int i = 0; i < 4096; i++)
+                img.px.push_back(i < int(b.size()) ? b[i] : 0);
             check("flat", e->name, img);
         }
         std::set<std::string> seen;
@@ -123,9 +130,11 @@ TEST(FreedoomTest, EveryFlatTextureAndSpriteIsDrawnAsStored) {
     });
     EXPECT_EQ(r.status, 0);
     size_t expected = Between(wad, "S_START", "S_END").size();
-    for (const WadBytes::Entry *e : Between(wad, "F_START", "F_END")) expected += e->size != 0;
+    for (const WadBytes::Entry *e : Between(wad, "F_START", "F_END"))
+        expected += e->size != 0;
     std::set<std::string> names;
-    for (const TexDef &d : defs) names.insert(Upper(d.name));
+    for (const TexDef &d : defs)
+        names.insert(Upper(d.name));
     expected += names.size();
     size_t at = r.out.find("\ndrawn");
     ASSERT_NE(at, std::string::npos) << r.out;

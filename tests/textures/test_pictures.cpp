@@ -41,7 +41,8 @@ Picture Pattern(int w, int h, int seed, const std::function<bool(int, int)> &hol
 
 Bytes Flat(int seed) {
     Bytes b;
-    for (int i = 0; i < 4096; i++) b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
+    for (int i = 0; i < 4096; i++)
+        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
     return b;
 }
 
@@ -52,11 +53,19 @@ Picture Spr() {
     p.yoff = -5;
     return p;
 }
-Picture Wide() { return Pattern(300, 150, 11); }
-Picture PatchA() { return Pattern(32, 16, 21); }
-Picture PatchB() { return Pattern(40, 20, 37, [](int x, int y) { return x == 3 || y == 7; }); }
+Picture Wide() {
+    return Pattern(300, 150, 11);
+}
+Picture PatchA() {
+    return Pattern(32, 16, 21);
+}
+Picture PatchB() {
+    return Pattern(40, 20, 37, [](int x, int y) { return x == 3 || y == 7; });
+}
 // More than one block of column data: some columns come from windows.
-Picture Big() { return Pattern(320, 200, 53, [](int x, int y) { return (x * y) % 17 == 1; }); }
+Picture Big() {
+    return Pattern(320, 200, 53, [](int x, int y) { return (x * y) % 17 == 1; });
+}
 
 // TEXTURE1 and TEXTURE2 of the fixture.  PNAMES: 0 PATCHA, 1 PATCHB,
 // 2 NOPATCH (not in the WAD), 3 patchc (found upper-cased).
@@ -123,8 +132,8 @@ struct Expect {
             if (want < 0) want = Ground;
             int got = PlatformScreenPixel(e.x0 + x, e.y0 + y);
             if (got != want && bad++ < 5)
-                msg += " (" + std::to_string(e.x0 + x) + "," + std::to_string(e.y0 + y) + ")=" +
-                       std::to_string(got) + " want " + std::to_string(want);
+                msg += " (" + std::to_string(e.x0 + x) + "," + std::to_string(e.y0 + y) +
+                       ")=" + std::to_string(got) + " want " + std::to_string(want);
         }
     if (bad == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << bad << " pixels differ:" << msg;
@@ -188,8 +197,10 @@ TEST_F(PicturesTest, MissingPictureShowsADarkGreyCross) {
     for (int y = 0; y < 80; y++)
         for (int x = 0; x < 130; x++) {
             int c = PlatformScreenPixel(x, y);
-            if (c == DarkGrey) grey++;
-            else if (c != Ground) other++;
+            if (c == DarkGrey)
+                grey++;
+            else if (c != Ground)
+                other++;
         }
     EXPECT_GE(grey, 2 * 100);
     EXPECT_LE(grey, 2 * 101 + 4);
@@ -214,7 +225,8 @@ TEST_F(PicturesTest, FlatsAreOneUnclippedBlock) {
         DisplayFloorTexture(30, 40, 50, 60, c.name);
         Expect e(20, 30, 90, 90);
         for (int y = 0; y < 64; y++)
-            for (int x = 0; x < 64; x++) e.Set(30 + x, 40 + y, c.pixel(x, y));
+            for (int x = 0; x < 64; x++)
+                e.Set(30 + x, 40 + y, c.pixel(x, y));
         EXPECT_TRUE(ScreenIs(e));
     }
     Fill();
@@ -258,7 +270,8 @@ void ExpectTexture(Expect &e, const TextureDef &t, int x0, int y0, int w, int h)
 std::vector<int> Label(int x0, int y0) {
     std::vector<int> px;
     for (int y = y0 + 40; y <= y0 + 50; y++)
-        for (int x = x0 - 171; x <= x0 - 110; x++) px.push_back(PlatformScreenPixel(x, y));
+        for (int x = x0 - 171; x <= x0 - 110; x++)
+            px.push_back(PlatformScreenPixel(x, y));
     return px;
 }
 
@@ -292,7 +305,7 @@ TEST_F(PicturesTest, WallTextureNamesAreFoundIgnoringCaseOverEightCharacters) {
     const Case cases[] = {
         {"wall1", Texture1()[0], "64x128"},
         {"LONGNAMEX", Texture1()[3], "16x16"},
-        {"DUP", Texture1()[1], "32x32"},  // TEXTURE1's definition wins
+        {"DUP", Texture1()[1], "32x32"},   // TEXTURE1's definition wins
         {"t2only", Texture2()[0], "16x8"}, // found in TEXTURE2
     };
     for (const Case &c : cases) {
@@ -308,6 +321,20 @@ TEST_F(PicturesTest, WallTextureNamesAreFoundIgnoringCaseOverEightCharacters) {
         EXPECT_EQ(w, c.def.width);
         EXPECT_EQ(h, c.def.height);
     }
+}
+
+TEST_F(PicturesTest, KeyPressedWhilePatchesAreDrawnStopsTheRest) {
+    // Two polls answer "no key", then a key is waiting: the label is drawn,
+    // and the last of WALL1's three patches is not.
+    PlatformResetInput();
+    PlatformPushInputLine("poll 2");
+    PlatformPushInputLine("key a");
+    DisplayWallTexture(200, 100, 455, 227, "WALL1");
+    EXPECT_EQ(Label(200, 100), LabelReading("64x128"));
+    for (int y = 200; y < 220; y++)
+        for (int x = 240; x < 264; x++)
+            ASSERT_EQ(PlatformScreenPixel(x, y), Ground) << x << "," << y;
+    EXPECT_EQ(PlatformGetKey() & 0xff, 'a');
 }
 
 TEST_F(PicturesTest, UnknownWallTextureClearsTheLabelAndDrawsNothing) {
@@ -350,7 +377,8 @@ struct RawPic {
     Bytes Build() const {
         Bytes b;
         Put16(b, width), Put16(b, 10), Put16(b, 0), Put16(b, 0);
-        for (int32_t o : offsets) Put32(b, o);
+        for (int32_t o : offsets)
+            Put32(b, o);
         b.insert(b.end(), columns.begin(), columns.end());
         return b;
     }
@@ -365,7 +393,8 @@ Bytes Post(int row, int count, int colour) {
 }
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes b;
-    for (auto &p : parts) b.insert(b.end(), p.begin(), p.end());
+    for (auto &p : parts)
+        b.insert(b.end(), p.begin(), p.end());
     return b;
 }
 const Bytes End = {255};
@@ -375,7 +404,9 @@ struct DamagedCase {
     Bytes lump;
     // Column x from 0 holds colour c in rows r0..r1 (inclusive); the rest is
     // untouched.
-    struct Run { int x, r0, r1, c; };
+    struct Run {
+        int x, r0, r1, c;
+    };
     std::vector<Run> drawn;
 };
 
@@ -388,9 +419,10 @@ std::vector<DamagedCase> DamagedPictures() {
                  {{0, 0, 2, 20}, {1, 1, 2, 21}}});
     // Column 1's data would lie beyond the entry.
     v.push_back({"column offset beyond the entry",
-                 RawPic{2, {h2, 5000}, Cat({Post(2, 3, 22), End})}.Build(), {{0, 2, 4, 22}}});
-    v.push_back({"negative column offset", RawPic{2, {-4, h2}, Cat({Post(0, 4, 23), End})}.Build(),
-                 {{1, 0, 3, 23}}});
+                 RawPic{2, {h2, 5000}, Cat({Post(2, 3, 22), End})}.Build(),
+                 {{0, 2, 4, 22}}});
+    v.push_back(
+        {"negative column offset", RawPic{2, {-4, h2}, Cat({Post(0, 4, 23), End})}.Build(), {{1, 0, 3, 23}}});
     // A post of 50 pixels of which the entry holds 6; the next entry's
     // bytes are not taken for the rest.
     {
@@ -435,7 +467,8 @@ TEST_F(DamagedPicturesTest, DamagedPicturesShowWhatTheyHold) {
             DisplayPic(20, 30, 275, 157, ("BAD" + std::to_string(i)).c_str());
             Expect e(0, 0, 300, 180);
             for (auto &run : c.drawn)
-                for (int y = run.r0; y <= run.r1; y++) e.Set(20 + run.x, 30 + y, run.c);
+                for (int y = run.r0; y <= run.r1; y++)
+                    e.Set(20 + run.x, 30 + y, run.c);
             ::testing::AssertionResult ok = ScreenIs(e);
             std::printf("%s", ok ? "same" : ok.message());
         });

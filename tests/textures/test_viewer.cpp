@@ -19,7 +19,9 @@ Bytes Solid(int colour) {
     return PackPicture(p);
 }
 
-Bytes Text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string &s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // Runs the program in dir on the fixture with the prompt lines and the
 // input script; returns what it printed.
@@ -30,7 +32,8 @@ ChildResult RunViewer(const std::string &dir, const std::string &args, const std
     w.Add("S_START").Add("ZZZZA0", Solid(30)).Add("AAAAA0", Solid(40)).Add("MMMMA0", Solid(50)).Add("S_END");
     w.Write(dir + "/FIX.WAD");
     WriteFile(dir + "/input.txt", Text(script));
-    return RunCommand("TALVERIN_DISPLAY=headless TALVERIN_INPUT=input.txt " TALVERIN_BINARY_DIR "/talverin -w FIX.WAD " +
+    return RunCommand("TALVERIN_DISPLAY=headless TALVERIN_INPUT=input.txt " TALVERIN_BINARY_DIR
+                      "/talverin -w FIX.WAD " +
                           args,
                       prompt, dir);
 }
