@@ -3,4 +3,6 @@
 
 #include <cstdio>
 
-void EditLevel(int, int, Bool) { std::printf("[The level editor is not available yet.]\n"); }
+void EditLevel(int, int, Bool) {
+    std::printf("[The level editor is not available yet.]\n");
+}

@@ -1,5 +1,6 @@
 // Building a new main WAD, or a compound patch WAD, from the master directory.
 #include <cstring>
+#include <vector>
 
 #include "platform/system.h"
 #include "wads/wads.h"
@@ -12,6 +13,11 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
         std::printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", filename);
     FILE *file = PlatformOpenFile(filename, "wb");
     if (!file) ProgError("unable to open file \"%s\"", filename);
+    // Many small entries: a large buffer turns them into few writes.  It
+    // outlives the stream even when a fatal error ends the program, since
+    // exit does not unwind the stack.
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     int32_t twelve = 12;
     WriteBytes(file, patchonly ? "PWAD" : "IWAD", 4);
     WriteBytes(file, &twelve, 4);

@@ -42,7 +42,9 @@ void SeekToEntry(MDirPtr m) {
     BasicWadSeek(m->wadfile, m->dir.start);
 }
 
-void Write32(FILE *file, int32_t v) { WriteBytes(file, &v, 4); }
+void Write32(FILE *file, int32_t v) {
+    WriteBytes(file, &v, 4);
+}
 
 void WriteOneEntryHeader(FILE *file, int32_t size, const char name[8]) {
     WriteBytes(file, "PWAD", 4);
@@ -88,8 +90,8 @@ void ListFileDirectory(FILE *file, WadPtr wad) {
         // The end is start + size - 1 in 32 bits, so an empty entry shows start - 1.
         uint32_t start = static_cast<uint32_t>(d.start);
         uint32_t end = start + static_cast<uint32_t>(d.size) - 1u;
-        std::fprintf(file, "%-8s  %6ld  x%08lx  x%08lx\n", name, long(d.size), static_cast<unsigned long>(start),
-                     static_cast<unsigned long>(end));
+        std::fprintf(file, "%-8s  %6ld  x%08lx  x%08lx\n", name, long(d.size),
+                     static_cast<unsigned long>(start), static_cast<unsigned long>(end));
         if (CountLine(file, counter, "[Q to abort, any other key to continue]", 39) == 'Q') break;
     }
 }
@@ -111,14 +113,17 @@ void DumpDirectoryEntry(FILE *file, const char *entryname) {
             BasicWadRead(m->wadfile, bytes, n);
             char line[16 * 3 + 32];
             int len = std::snprintf(line, sizeof line, "%04X: ", unsigned(offset) & 0xffffu);
-            for (int i = 0; i < n; i++) len += std::snprintf(line + len, sizeof line - len, " %02X", bytes[i]);
+            for (int i = 0; i < n; i++)
+                len += std::snprintf(line + len, sizeof line - len, " %02X", bytes[i]);
             len += std::snprintf(line + len, sizeof line - len, "   ");
-            for (int i = 0; i < n; i++) line[len++] = bytes[i] >= 32 ? char(bytes[i]) : ' ';
+            for (int i = 0; i < n; i++)
+                line[len++] = bytes[i] >= 32 ? char(bytes[i]) : ' ';
             line[len++] = '\n';
             std::fwrite(line, 1, size_t(len), file);
             offset += n;
             char prompt[80];
-            std::snprintf(prompt, sizeof prompt, "[%d%% - Q to abort, S to skip this entry, any other key to continue]",
+            std::snprintf(prompt, sizeof prompt,
+                          "[%d%% - Q to abort, S to skip this entry, any other key to continue]",
                           int(int64_t(offset) * 100 / size));
             int key = CountLine(file, counter, prompt, 68);
             if (key == 'Q') return;
@@ -181,7 +186,8 @@ void CopyBytes(FILE *dest, FILE *source, int32_t size) {
     char *buffer = static_cast<char *>(GetFarMemory(kPiece + 2));
     while (size > 0) {
         int32_t piece = size > kPiece ? kPiece : size;
-        if (std::fread(buffer, 1, size_t(piece), source) != size_t(piece)) ProgError("error reading from file");
+        if (std::fread(buffer, 1, size_t(piece), source) != size_t(piece))
+            ProgError("error reading from file");
         if (std::fwrite(buffer, 1, size_t(piece), dest) != size_t(piece)) ProgError("error writing to file");
         size -= piece;
     }

@@ -102,6 +102,9 @@ void BasicWadRead(WadPtr wadfile, void *addr, int32_t size) {
 }
 
 void BasicWadSeek(WadPtr wadfile, int32_t offset) {
+    // Entries usually follow each other; staying put keeps the stream's buffer.
+    FILE *f = wadfile->fileinfo;
+    if (offset >= 0 && !std::feof(f) && !std::ferror(f) && ftello(f) == offset) return;
     if (offset < 0 || std::fseek(wadfile->fileinfo, offset, SEEK_SET) != 0)
         ProgError("error reading from \"%s\"", wadfile->filename);
 }

@@ -67,7 +67,7 @@ void EntryName(char out[9], const char *name);
 void ListMasterDirectory(FILE *file);
 void ListFileDirectory(FILE *file, WadPtr wad);
 void DumpDirectoryEntry(FILE *file, const char *entryname);
-// Write a one-entry patch WAD (header, directory, data) holding the entry.
+// Writes a one-entry patch WAD (header, directory, data) holding the entry.
 void SaveDirectoryEntry(FILE *file, const char *entryname);
 // Writes the entry's bytes alone.
 void SaveEntryToRawFile(FILE *file, const char *entryname);

@@ -30,7 +30,8 @@ int main(int argc, char *argv[]) {
     OpenMainWad(MainWad);
     if (PatchWads)
         for (char **p = PatchWads; *p; p++) {
-            for (char *c = *p; *c; c++) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+            for (char *c = *p; *c; c++)
+                *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
             OpenPatchWad(*p);
         }
     CloseUnusedWadFiles();

@@ -54,7 +54,8 @@ OptDesc options[28] = {
     {"v", "video", OPT_INTEGER, "Default video mode", nullptr, &VideoMode},
     {nullptr, "bgi", OPT_STRING, "Default video driver", nullptr, &BGIDriver},
     {"fc", "fakecursor", OPT_BOOLEAN, "Fake cursor ON", "Fake cursor OFF", &FakeCursor},
-    {"cc", "cirruscursor", OPT_BOOLEAN, "Cirrus hardware cursor ON", "Cirrus hardware cursor OFF", &CirrusCursor},
+    {"cc", "cirruscursor", OPT_BOOLEAN, "Cirrus hardware cursor ON", "Cirrus hardware cursor OFF",
+     &CirrusCursor},
     {"c", "color2", OPT_BOOLEAN, "Alternate Things color set", "Normal Things color set", &Colour2},
     {"i", "infobar", OPT_BOOLEAN, "Info bar shown", "Info bar hidden", &InfoShown},
     {"a", "addselbox", OPT_BOOLEAN, "Additive selection box", "Select objects in box only", &AdditiveSelBox},
@@ -77,11 +78,13 @@ namespace {
 // digits up to the first non-digit, none gives 0), keeping the low 16 bits
 // of the value however long the number is.
 int16_t OptionInteger(const char *s) {
-    while (std::isspace(static_cast<unsigned char>(*s))) s++;
+    while (std::isspace(static_cast<unsigned char>(*s)))
+        s++;
     bool negative = false;
     if (*s == '-' || *s == '+') negative = (*s++ == '-');
     uint32_t v = 0;
-    while (*s >= '0' && *s <= '9') v = v * 10u + uint32_t(*s++ - '0');
+    while (*s >= '0' && *s <= '9')
+        v = v * 10u + uint32_t(*s++ - '0');
     if (negative) v = 0u - v;
     return static_cast<int16_t>(static_cast<uint16_t>(v & 0xffffu));
 }
@@ -100,14 +103,21 @@ void SetInteger(const OptDesc *o, const char *value) {
     if (o->msg_if_true) std::printf("%s: %d.\n", o->msg_if_true, v);
 }
 
+// Strings from the configuration file live until the program ends, even
+// when the command line replaces them; this list keeps every one of them.
+char **ConfigCopies = nullptr;
+
 char *CopyOf(const char *s) {
     size_t n = std::strlen(s) + 1;
     char *c = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(n)));
     std::memcpy(c, s, n);
+    AppendItemToList(&ConfigCopies, c);
     return c;
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 } // namespace
 
@@ -116,7 +126,8 @@ void AppendItemToList(char ***list, char *item) {
     if (!*list)
         *list = static_cast<char **>(GetFarMemory(2 * sizeof(char *)));
     else {
-        while ((*list)[n]) n++;
+        while ((*list)[n])
+            n++;
         *list = static_cast<char **>(ResizeFarMemory(*list, static_cast<uint32_t>((n + 2) * sizeof(char *))));
     }
     (*list)[n] = item;
@@ -206,17 +217,21 @@ void ParseConfigFileOptions(const char *filename) {
         if (line[len - 1] == '\n') line[--len] = '\0';
 
         char *p = line;
-        while (IsBlank(*p)) p++;
+        while (IsBlank(*p))
+            p++;
         char *name = p;
-        while (*p && *p != '=' && !IsBlank(*p)) p++;
+        while (*p && *p != '=' && !IsBlank(*p))
+            p++;
         if (!*p) ProgError("invalid line in %s (ends prematurely)", filename);
         if (IsBlank(*p)) {
             *p++ = '\0';
-            while (IsBlank(*p)) p++;
+            while (IsBlank(*p))
+                p++;
             if (*p != '=') ProgError("invalid line in %s (no '=')", filename);
         }
         *p++ = '\0';
-        while (IsBlank(*p)) p++;
+        while (IsBlank(*p))
+            p++;
         char *value = p;
 
         const OptDesc *o;
@@ -254,9 +269,11 @@ void ParseConfigFileOptions(const char *filename) {
         case OPT_STRINGLIST:
             while (*value) {
                 char *word = value;
-                while (*value && !IsBlank(*value)) value++;
+                while (*value && !IsBlank(*value))
+                    value++;
                 if (*value) *value++ = '\0';
-                while (IsBlank(*value)) value++;
+                while (IsBlank(*value))
+                    value++;
                 char *copy = CopyOf(word);
                 AppendItemToList(static_cast<char ***>(o->data_ptr), copy);
                 PrintLabel(o->msg_if_true, copy);

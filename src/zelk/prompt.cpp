@@ -36,9 +36,11 @@ std::vector<std::string> SplitWords(const char *line) {
     std::vector<std::string> words;
     const char *p = line;
     while (*p) {
-        while (*p == ' ') p++;
+        while (*p == ' ')
+            p++;
         const char *start = p;
-        while (*p && *p != ' ') p++;
+        while (*p && *p != ' ')
+            p++;
         if (p > start) words.emplace_back(start, p);
     }
     return words;
@@ -48,7 +50,8 @@ std::vector<std::string> SplitWords(const char *line) {
 // the range of an int stay beyond the range of any episode or level.
 int WordNumber(const std::string &word) {
     const char *s = word.c_str();
-    while (std::isspace(static_cast<unsigned char>(*s))) s++;
+    while (std::isspace(static_cast<unsigned char>(*s)))
+        s++;
     bool negative = false;
     if (*s == '-' || *s == '+') negative = (*s++ == '-');
     long long v = 0;
@@ -61,7 +64,9 @@ int WordNumber(const std::string &word) {
 
 // Two names are one file when they are equal ignoring case or when they
 // reach the same file on disk (./HERETIC.WAD and HERETIC.WAD).
-bool SameFileName(const char *a, const char *b) { return strcasecmp(a, b) == 0 || PlatformSameFile(a, b); }
+bool SameFileName(const char *a, const char *b) {
+    return strcasecmp(a, b) == 0 || PlatformSameFile(a, b);
+}
 
 WadPtr FindOpenWad(const char *name) {
     for (WadPtr w = WadFileList; w; w = w->next)
@@ -69,7 +74,9 @@ WadPtr FindOpenWad(const char *name) {
     return nullptr;
 }
 
-bool ValidEntryName(const std::string &name) { return name.size() <= 8 && name.find('.') == std::string::npos; }
+bool ValidEntryName(const std::string &name) {
+    return name.size() <= 8 && name.find('.') == std::string::npos;
+}
 
 FILE *OpenOutput(const char *name, const char *mode) {
     FILE *f = PlatformOpenFile(name, mode);
@@ -128,7 +135,8 @@ void ShowWads() {
         char name[9] = "";
         if (w->dirsize > 0) EntryName(name, w->directory[0].name);
         if (name[0] == 'E' && name[2] == 'M')
-            std::printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n", w->filename, name[1], name[3]);
+            std::printf("%-20s  PWAD  (Patch wad file for episode %c level %c)\n", w->filename, name[1],
+                        name[3]);
         else
             std::printf("%-20s  PWAD  (Patch wad file for %s)\n", w->filename, name);
     }
@@ -307,7 +315,8 @@ void MainLoop() {
         std::printf("\n");
         // The end of a piped script quits as Q does, rather than asking forever.
         if (!got) std::strcpy(input, "Q");
-        for (char *p = input; *p; p++) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        for (char *p = input; *p; p++)
+            *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
         std::vector<std::string> words = SplitWords(input);
         if (words.empty()) {
             std::printf("[Please enter a command or ? for help.]\n");

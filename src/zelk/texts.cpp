@@ -25,7 +25,8 @@ void FunnyMessage(FILE *where) {
     border[78] = '\0';
     std::fprintf(where, "\n%s\n", border);
     // "| ", the text padded to column 77, and "|" in column 78.
-    for (const char *l : lines) std::fprintf(where, "| %-75s|\n", l);
+    for (const char *l : lines)
+        std::fprintf(where, "| %-75s|\n", l);
     std::fprintf(where, "%s\n", border);
 }
 
@@ -34,7 +35,8 @@ void Usage(FILE *where) {
     std::fprintf(where, "TALVERIN [-w <main_wad_file>] [-d] [-sb] [-c] [-q] [-qq] [-e] [-a] [-i] [-z <zoom>] "
                         "[-bgi <driver>] [-v <mode>] [-fc] [-config <ini_file>] [-pw <pwad_file>] "
                         "[-file <pwad_files>...]\n");
-    std::fprintf(where, "   -w    Gives the name of the main wad file (also -main).  Default is HERETIC.WAD\n");
+    std::fprintf(where,
+                 "   -w    Gives the name of the main wad file (also -main).  Default is HERETIC.WAD\n");
     std::fprintf(where, "   -d    Enter debug mode (also -debug).\n");
     std::fprintf(where, "   -c    Use the alternate Things color set (also -color2).\n");
     std::fprintf(where, "   -q    Suppresses some sounds (also -quiet).\n");

@@ -15,19 +15,23 @@ using namespace fixture;
 
 namespace {
 
-std::string Head(const std::string &s, const std::string &want) { return s.substr(0, want.size()); }
+std::string Head(const std::string &s, const std::string &want) {
+    return s.substr(0, want.size());
+}
 #define EXPECT_STARTS(s, want) EXPECT_EQ(Head(s, want), want)
 
 Bytes Pattern(size_t n, int seed) {
     Bytes b(n);
-    for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>((i * 7 + seed) & 0xff);
+    for (size_t i = 0; i < n; i++)
+        b[i] = static_cast<uint8_t>((i * 7 + seed) & 0xff);
     return b;
 }
 
 // The bytes 0..19 with a few printable ones among them.
 Bytes TwentyBytes() {
     Bytes b;
-    for (int i = 0; i < 20; i++) b.push_back(static_cast<uint8_t>(i < 16 ? 'A' + i : i));
+    for (int i = 0; i < 20; i++)
+        b.push_back(static_cast<uint8_t>(i < 16 ? 'A' + i : i));
     b[3] = 0x1f;
     return b;
 }
@@ -83,7 +87,8 @@ TEST_F(ListingsTest, MasterAndFileListingsShowEveryEntry) {
     std::string master = ToFile([](FILE *f) { ListMasterDirectory(f); });
     EXPECT_STARTS(master, "The Master Directory\n====================\n\n"
                           "NAME____  FILE________________  SIZE__  START____\n");
-    EXPECT_NE(master.find("\nPLAYPAL   MAIN.WAD                  20  x0000000c\n"), std::string::npos) << master;
+    EXPECT_NE(master.find("\nPLAYPAL   MAIN.WAD                  20  x0000000c\n"), std::string::npos)
+        << master;
     EXPECT_NE(master.find("\nE1M1      MAIN.WAD                   0  x00000000\n"), std::string::npos);
     EXPECT_NE(master.find("\nFLAT1     P.WAD                   4096  x0000000c\n"), std::string::npos);
     EXPECT_EQ(std::count(master.begin(), master.end(), '\n'), 4 + 27);
@@ -104,7 +109,8 @@ TEST_F(ListingsTest, DumpShowsHexAndTextOfEveryMatchingEntry) {
                     "0000:  41 42 43 1F 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50   ABC EFGHIJKLMNOP\n"
                     "0010:  10 11 12 13       \n");
     // A marker has a heading and no lines; THINGS belongs to both levels.
-    EXPECT_EQ(ToFile([](FILE *f) { DumpDirectoryEntry(f, "E1M2"); }), "Contents of entry E1M2 (size = 0 bytes):\n");
+    EXPECT_EQ(ToFile([](FILE *f) { DumpDirectoryEntry(f, "E1M2"); }),
+              "Contents of entry E1M2 (size = 0 bytes):\n");
     std::string things = ToFile([](FILE *f) { DumpDirectoryEntry(f, "THINGS"); });
     EXPECT_EQ(things, "Contents of entry THINGS (size = 10 bytes):\n"
                       "0000:  80 00 80 00 5A 00 01 00 07 00   \x80 \x80 Z     \n"
@@ -128,7 +134,8 @@ TEST_F(ListingsTest, SaveExtractAndInsertWriteExactBytes) {
     std::string savedtext = ToFile([](FILE *f) { SaveDirectoryEntry(f, "big"); }, "wb");
     Bytes saved(savedtext.begin(), savedtext.end());
     Bytes header;
-    for (char c : std::string("PWAD")) header.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("PWAD"))
+        header.push_back(static_cast<uint8_t>(c));
     Put32(header, 1), Put32(header, 12), Put32(header, 28), Put32(header, 70000), PutName(header, "BIG");
     Bytes want = header;
     want.insert(want.end(), big.begin(), big.end());
@@ -136,7 +143,8 @@ TEST_F(ListingsTest, SaveExtractAndInsertWriteExactBytes) {
 
     std::string marker = ToFile([](FILE *f) { SaveDirectoryEntry(f, "E1M1"); }, "wb");
     Bytes mk;
-    for (char c : std::string("PWAD")) mk.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("PWAD"))
+        mk.push_back(static_cast<uint8_t>(c));
     Put32(mk, 1), Put32(mk, 12), Put32(mk, 28), Put32(mk, 0), PutName(mk, "E1M1");
     EXPECT_EQ(Bytes(marker.begin(), marker.end()), mk);
 
@@ -154,7 +162,8 @@ TEST_F(ListingsTest, SaveExtractAndInsertWriteExactBytes) {
     std::string empty = ToFile([in](FILE *f) { SaveEntryFromRawFile(f, in, "LONGNAME"); }, "wb");
     std::fclose(in);
     Bytes e;
-    for (char c : std::string("PWAD")) e.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("PWAD"))
+        e.push_back(static_cast<uint8_t>(c));
     Put32(e, 1), Put32(e, 12), Put32(e, 28), Put32(e, 0), PutName(e, "LONGNAME");
     EXPECT_EQ(Bytes(empty.begin(), empty.end()), e);
 
@@ -177,39 +186,55 @@ TEST_F(ListingsTest, TransferFailuresAreFatalWithTheirMessages) {
     WriteFile("DAMAGED.WAD", damaged);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    struct Case { const char *what; std::function<void()> fn; std::string message; } cases[] = {
-        {"save damaged", [] {
+    struct Case {
+        const char *what;
+        std::function<void()> fn;
+        std::string message;
+    } cases[] = {
+        {"save damaged",
+         [] {
              CloseWadFiles();
              OpenMainWad("DAMAGED.WAD");
              FILE *f = std::fopen("dmg.out", "wb");
              SaveDirectoryEntry(f, "PLAYPAL");
-         }, "error reading from \"DAMAGED.WAD\""},
-        {"dump damaged", [] {
+         },
+         "error reading from \"DAMAGED.WAD\""},
+        {"dump damaged",
+         [] {
              CloseWadFiles();
              OpenMainWad("DAMAGED.WAD");
              DumpDirectoryEntry(stdout, "PLAYPAL");
-         }, "error reading from \"DAMAGED.WAD\""},
-        {"build damaged", [] {
+         },
+         "error reading from \"DAMAGED.WAD\""},
+        {"build damaged",
+         [] {
              CloseWadFiles();
              OpenMainWad("DAMAGED.WAD");
              BuildNewMainWad("NEW.WAD", 0);
-         }, "error reading from \"DAMAGED.WAD\""},
-        {"short write", [] {
+         },
+         "error reading from \"DAMAGED.WAD\""},
+        {"short write",
+         [] {
              FILE *f = std::fopen("/dev/full", "wb");
              SaveEntryToRawFile(f, "BIG");
              std::fflush(f);
-         }, "error writing to file"},
-        {"short read", [] {
+         },
+         "error writing to file"},
+        {"short read",
+         [] {
              WriteFile("ten.bin", Bytes(10, 1));
              FILE *in = std::fopen("ten.bin", "rb");
              FILE *f = std::fopen("x.out", "wb");
              CopyBytes(f, in, 20);
-         }, "error reading from file"},
-        {"raw without length", [&] {
+         },
+         "error reading from file"},
+        {"raw without length",
+         [&] {
              FILE *in = ::fdopen(fds[0], "rb");
              FILE *f = std::fopen("x.out", "wb");
              SaveEntryFromRawFile(f, in, "X");
-         }, "error reading from raw file"},
+         },
+         "error reading from raw file"},
         {"build unopenable", [] { BuildNewMainWad("no/such/folder/NEW.WAD", 0); },
          "unable to open file \"no/such/folder/NEW.WAD\""},
     };
@@ -234,17 +259,19 @@ TEST_F(ListingsTest, NewMainWadReproducesAWellFormedSource) {
     EXPECT_NE(out.find("Size: 0K\rSize: 0K\r"), std::string::npos);
     EXPECT_NE(out.find("Size: 68K\rSize: 68K\r"), std::string::npos); // after BIG, then F_START
     // 27 entries: one directory line before the first, then the cleared line.
-    EXPECT_EQ(out.substr(out.find("Outputting")), "Outputting directory 0000...\r" + std::string(28, ' ') + "\r");
+    EXPECT_EQ(out.substr(out.find("Outputting")),
+              "Outputting directory 0000...\r" + std::string(28, ' ') + "\r");
 }
 
 TEST_F(ListingsTest, NewDirectoryKeepsZeroStartsAndRunsPositionsOtherwise) {
     // A source whose data lies out of order, with an empty entry at a non-zero start.
     Bytes src;
-    for (char c : std::string("IWAD")) src.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("IWAD"))
+        src.push_back(static_cast<uint8_t>(c));
     Put32(src, 4), Put32(src, 12 + 8);
     Bytes a = {1, 2, 3, 4, 5}, b = {6, 7, 8};
-    src.insert(src.end(), b.begin(), b.end());     // B at 12
-    src.insert(src.end(), a.begin(), a.end());     // A at 15
+    src.insert(src.end(), b.begin(), b.end()); // B at 12
+    src.insert(src.end(), a.begin(), a.end()); // A at 15
     Put32(src, 15), Put32(src, 5), PutName(src, "A");
     Put32(src, 0), Put32(src, 0), PutName(src, "ZERO");
     Put32(src, 99), Put32(src, 0), PutName(src, "MARK");
@@ -255,7 +282,8 @@ TEST_F(ListingsTest, NewDirectoryKeepsZeroStartsAndRunsPositionsOtherwise) {
     BuildNewMainWad("NEW.WAD", 0);
     testing::internal::GetCapturedStdout();
     Bytes want;
-    for (char c : std::string("IWAD")) want.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("IWAD"))
+        want.push_back(static_cast<uint8_t>(c));
     Put32(want, 4), Put32(want, 20);
     want.insert(want.end(), a.begin(), a.end());
     want.insert(want.end(), b.begin(), b.end());

@@ -7,6 +7,7 @@
 
 #include "support/child.h"
 #include "support/wadwriter.h"
+#include "memory/memory.h"
 #include "zelk/zelk.h"
 
 using namespace fixture;
@@ -15,15 +16,16 @@ namespace {
 
 std::string ListText(char **list) {
     std::string s;
-    for (char **p = list; p && *p; p++) s += std::string(s.empty() ? "" : ",") + *p;
+    for (char **p = list; p && *p; p++)
+        s += std::string(s.empty() ? "" : ",") + *p;
     return s;
 }
 
 // The option variables a case looks at, as one line.
 std::string State() {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "d%d q%d qq%d e%d c%d cc%d r%d z%d main=%s list=%s wall=[%s] cfg=%s", Debug,
-                  Quiet, Quieter, Expert, Colour2, CirrusCursor, Reminder, InitialScale, MainWad,
+    std::snprintf(buf, sizeof buf, "d%d q%d qq%d e%d c%d cc%d r%d z%d main=%s list=%s wall=[%s] cfg=%s",
+                  Debug, Quiet, Quieter, Expert, Colour2, CirrusCursor, Reminder, InitialScale, MainWad,
                   ListText(PatchWads).c_str(), DefaultWallTexture, CfgFile);
     return buf;
 }
@@ -33,21 +35,26 @@ std::string State() {
 ChildResult ParseWords(std::vector<std::string> words) {
     return RunInChild([&] {
         std::vector<char *> argv;
-        for (std::string &w : words) argv.push_back(w.data());
+        for (std::string &w : words)
+            argv.push_back(w.data());
         ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data());
         std::printf("=> %s\n", State().c_str());
     });
 }
 
-const std::string kDefaults = "d0 q0 qq0 e0 c0 cc0 r1 z8 main=HERETIC.WAD list= wall=[GRSTNPB] cfg=TALVERIN.INI";
+const std::string kDefaults =
+    "d0 q0 qq0 e0 c0 cc0 r1 z8 main=HERETIC.WAD list= wall=[GRSTNPB] cfg=TALVERIN.INI";
 
-std::string Fatal(const std::string &message) { return "\nProgram Error: *** " + message + " ***\n"; }
+std::string Fatal(const std::string &message) {
+    return "\nProgram Error: *** " + message + " ***\n";
+}
 
 } // namespace
 
 TEST(Options, TableHasTheNamesTypesAndVariablesInOrder) {
     int n = 0;
-    while (options[n].opt_type != OPT_END) n++;
+    while (options[n].opt_type != OPT_END)
+        n++;
     EXPECT_EQ(n, 27);
     EXPECT_EQ(options[27].long_name, nullptr);
     EXPECT_EQ(options[27].short_name, nullptr);
@@ -60,14 +67,18 @@ TEST(Options, TableHasTheNamesTypesAndVariablesInOrder) {
 }
 
 TEST(Options, CommandLineSetsVariablesAndReportsThem) {
-    struct Case { std::vector<std::string> words; std::string out; } cases[] = {
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
         {{"-d"}, "Debug mode ON.\n"},
         {{"+d"}, "Debug mode OFF.\n"},
         {{"-DEBUG", "-Expert"}, "Debug mode ON.\nExpert mode ON.\n"},
         {{"-qq"}, "Quieter mode ON.\n"},
         {{"-c", "-cc"}, "Alternate Things color set.\nCirrus hardware cursor ON.\n"},
         {{"+w", "X.WAD"}, "Main WAD file: X.WAD.\n"},
-        {{"-file", "A.WAD", "B.WAD", "-q"}, "Patch WAD file: A.WAD.\nPatch WAD file: B.WAD.\nQuiet mode ON.\n"},
+        {{"-file", "A.WAD", "B.WAD", "-q"},
+         "Patch WAD file: A.WAD.\nPatch WAD file: B.WAD.\nQuiet mode ON.\n"},
         {{"-pw", "A.WAD", "+pwad", "-B.WAD"}, "Patch WAD file: A.WAD.\nPatch WAD file: -B.WAD.\n"},
         {{"-z", "70000"}, "Initial zoom factor: 4464.\n"},
         {{"-zoom", "  -12x"}, "Initial zoom factor: -12.\n"},
@@ -103,7 +114,10 @@ TEST(Options, CommandLineSetsVariablesAndReportsThem) {
 }
 
 TEST(Options, CommandLineErrorsAreFatal) {
-    struct Case { std::vector<std::string> words; std::string message; } cases[] = {
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
         {{"debug"}, "options must start with '-' or '+'"},
         {{"-d", "x"}, "options must start with '-' or '+'"},
         {{"-nosuch"}, "invalid argument: \"-nosuch\""},
@@ -145,6 +159,7 @@ TEST(Options, AppendItemToListStoresThePointersInOrder) {
     EXPECT_EQ(list[1], b);
     EXPECT_EQ(list[2], c);
     EXPECT_EQ(list[3], nullptr);
+    FreeFarMemory(list);
 }
 
 class ConfigFileTest : public testing::Test {
@@ -163,7 +178,9 @@ class ConfigFileTest : public testing::Test {
 };
 
 TEST_F(ConfigFileTest, LinesSetVariablesByLongName) {
-    struct Case { std::string text, out, state; } cases[] = {
+    struct Case {
+        std::string text, out, state;
+    } cases[] = {
         {"debug=yes\n", "Debug mode ON.\n", "d1 q0 qq0 e0 c0 cc0 r1 z8"},
         {"   DEBUG   =   On\n", "Debug mode ON.\n", "d1 q0 qq0 e0 c0 cc0 r1 z8"},
         {"debug = TRUE\ndebug = 0\n", "Debug mode ON.\nDebug mode OFF.\n", "d0 q0 qq0 e0 c0 cc0 r1 z8"},
@@ -172,7 +189,8 @@ TEST_F(ConfigFileTest, LinesSetVariablesByLongName) {
         {"zoom = 70000\n", "Initial zoom factor: 4464.\n", "d0 q0 qq0 e0 c0 cc0 r1 z4464"},
         {"zoom = many\n", "Initial zoom factor: 0.\n", "d0 q0 qq0 e0 c0 cc0 r1 z0"},
         {"reminder1 = false\n", "", "d0 q0 qq0 e0 c0 cc0 r0 z8"},
-        {"debug=yes\r\nexpert = on\r\n\r\n", "Debug mode ON.\nExpert mode ON.\n", "d1 q0 qq0 e1 c0 cc0 r1 z8"},
+        {"debug=yes\r\nexpert = on\r\n\r\n", "Debug mode ON.\nExpert mode ON.\n",
+         "d1 q0 qq0 e1 c0 cc0 r1 z8"},
     };
     for (const Case &c : cases) {
         ChildResult r = Parse(c.text);
@@ -194,7 +212,9 @@ TEST_F(ConfigFileTest, StringsAreCopiedWithTheirTrailingBlanksAndListsSplitAtBla
 
 TEST_F(ConfigFileTest, BadLinesAreFatalNamingTheFile) {
     std::string f = dir + "/TEST.INI";
-    struct Case { std::string text, message; } cases[] = {
+    struct Case {
+        std::string text, message;
+    } cases[] = {
         {"debug yes\n", "invalid line in " + f + " (no '=')"},
         {"debug\n", "invalid line in " + f + " (ends prematurely)"},
         {"debug   \n", "invalid line in " + f + " (no '=')"},

@@ -2,6 +2,7 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,8 +19,12 @@ namespace {
 
 const std::string kPrompt = "\n[? for help]> \n";
 
-Bytes Text(const std::string &s) { return Bytes(s.begin(), s.end()); }
-std::string Str(const Bytes &b) { return std::string(b.begin(), b.end()); }
+Bytes Text(const std::string &s) {
+    return Bytes(s.begin(), s.end());
+}
+std::string Str(const Bytes &b) {
+    return std::string(b.begin(), b.end());
+}
 
 class PromptTest : public testing::Test {
   protected:
@@ -45,7 +50,8 @@ class PromptTest : public testing::Test {
         ChildResult r = RunInChild([&] {
             if (::chdir(dir.c_str()) != 0 || !std::freopen("script.txt", "r", stdin)) std::_Exit(99);
             OpenMainWad("MAIN.WAD");
-            for (const std::string &p : patches) OpenPatchWad(p.c_str());
+            for (const std::string &p : patches)
+                OpenPatchWad(p.c_str());
             CloseUnusedWadFiles();
             std::printf("<<start>>");
             MainLoop();
@@ -62,7 +68,9 @@ class PromptTest : public testing::Test {
 } // namespace
 
 TEST_F(PromptTest, ArgumentChecksGiveTheirBracketedMessages) {
-    struct Case { std::string line, answer; } cases[] = {
+    struct Case {
+        std::string line, answer;
+    } cases[] = {
         {"", "[Please enter a command or ? for help.]\n"},
         {"     ", "[Please enter a command or ? for help.]\n"},
         {"ED 1 1", "[Unknown command \"ED\"!]\n"},
@@ -160,7 +168,8 @@ TEST_F(PromptTest, ReadAndWadsShowThePatchWads) {
                          "P.WAD                 PWAD  (Patch wad file for episode 1 level 1)\n"
                          "OTHER.WAD             PWAD  (Patch wad file for TITLE)\n" +
                          kPrompt + "[File \"MAIN.WAD\" is opened and cannot be overwritten.]\n" + kPrompt +
-                         "[File \"P.WAD\" is opened and cannot be overwritten.]\n" + kPrompt + "Goodbye...\n");
+                         "[File \"P.WAD\" is opened and cannot be overwritten.]\n" + kPrompt +
+                         "Goodbye...\n");
 }
 
 TEST_F(PromptTest, ListingsToFilesAreFramedByTheBanner) {
@@ -172,11 +181,12 @@ TEST_F(PromptTest, ListingsToFilesAreFramedByTheBanner) {
     banner[n] = '\0';
     std::fclose(mem);
     ChildResult r = Run("M master.txt\nL MAIN.WAD LIST.TXT\nD TITLE DUMP.TXT\nD NOSUCH NONE.TXT\nQ\n");
-    EXPECT_EQ(r.out, kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt +
-                         "Outputting directory of \"MAIN.WAD\" to \"LIST.TXT\".\n" + kPrompt +
-                         "Outputting directory entry data to \"DUMP.TXT\".\n" + kPrompt +
-                         "Outputting directory entry data to \"NONE.TXT\".\n[Entry not in master directory]\n" +
-                         kPrompt + "Goodbye...\n");
+    EXPECT_EQ(r.out,
+              kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt +
+                  "Outputting directory of \"MAIN.WAD\" to \"LIST.TXT\".\n" + kPrompt +
+                  "Outputting directory entry data to \"DUMP.TXT\".\n" + kPrompt +
+                  "Outputting directory entry data to \"NONE.TXT\".\n[Entry not in master directory]\n" +
+                  kPrompt + "Goodbye...\n");
     std::string master = Str(ReadFile(Path("MASTER.TXT")));
     EXPECT_EQ(master.substr(0, n), banner);
     EXPECT_EQ(master.substr(n, 21), "The Master Directory\n");
@@ -184,9 +194,9 @@ TEST_F(PromptTest, ListingsToFilesAreFramedByTheBanner) {
     EXPECT_EQ(master.substr(master.size() - 14), "\nEnd of file.\n");
     std::string list = Str(ReadFile(Path("LIST.TXT")));
     EXPECT_EQ(list.substr(n, 19), "WAD File Directory\n");
-    EXPECT_EQ(Str(ReadFile(Path("DUMP.TXT"))),
-              std::string(banner) + "Contents of entry TITLE (size = 5 bytes):\n" +
-                  "0000:  74 74 74 74 74   ttttt\n" + "\nEnd of file.\n");
+    EXPECT_EQ(Str(ReadFile(Path("DUMP.TXT"))), std::string(banner) +
+                                                   "Contents of entry TITLE (size = 5 bytes):\n" +
+                                                   "0000:  74 74 74 74 74   ttttt\n" + "\nEnd of file.\n");
     EXPECT_EQ(Str(ReadFile(Path("NONE.TXT"))), std::string(banner) + "\nEnd of file.\n");
 }
 
@@ -203,9 +213,11 @@ TEST_F(PromptTest, SaveExtractAndInsertWriteTheirFiles) {
                          kPrompt + "Including new object RAWDATA in \"RAWDATA.WAD\".\n" + kPrompt +
                          "Goodbye...\n");
     Bytes t;
-    for (char c : std::string("PWAD")) t.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("PWAD"))
+        t.push_back(static_cast<uint8_t>(c));
     Put32(t, 1), Put32(t, 12), Put32(t, 28), Put32(t, 5), PutName(t, "TITLE");
-    for (int i = 0; i < 5; i++) t.push_back('t');
+    for (int i = 0; i < 5; i++)
+        t.push_back('t');
     EXPECT_EQ(ReadFile(Path("T.WAD")), t);
     EXPECT_EQ(ReadFile(Path("T.BIN")), Bytes(5, 't'));
     // A mistyped entry leaves an existing file as it was.
@@ -223,18 +235,21 @@ TEST_F(PromptTest, InsertNeverOverwritesAnOpenWadOrItsOwnInput) {
     own.Write(Path("FOO.WAD"));
     Bytes foo = ReadFile(Path("FOO.WAD"));
     ChildResult r = Run("I RAW.BIN TITLE\nR TITLE.WAD\nI RAW.BIN TITLE\nI ./foo.wad FOO\nI foo.wad foo\nQ\n");
-    EXPECT_EQ(r.out, kPrompt + "Including new object TITLE in \"TITLE.WAD\".\n" + kPrompt +
-                         "Loading patch WAD file: TITLE.WAD...\n   [Updating entry TITLE]\n" + kPrompt +
-                         "[This Wad file is already in use (TITLE.WAD).  You may not overwrite it.]\n" + kPrompt +
-                         "[The raw file is the output file (FOO.WAD).  You may not overwrite it.]\n" + kPrompt +
-                         "[The raw file is the output file (FOO.WAD).  You may not overwrite it.]\n" + kPrompt +
-                         "Goodbye...\n");
+    EXPECT_EQ(r.out,
+              kPrompt + "Including new object TITLE in \"TITLE.WAD\".\n" + kPrompt +
+                  "Loading patch WAD file: TITLE.WAD...\n   [Updating entry TITLE]\n" + kPrompt +
+                  "[This Wad file is already in use (TITLE.WAD).  You may not overwrite it.]\n" + kPrompt +
+                  "[The raw file is the output file (FOO.WAD).  You may not overwrite it.]\n" + kPrompt +
+                  "[The raw file is the output file (FOO.WAD).  You may not overwrite it.]\n" + kPrompt +
+                  "Goodbye...\n");
     EXPECT_EQ(ReadFile(Path("TITLE.WAD")).size(), 28u + 40000);
     EXPECT_EQ(ReadFile(Path("FOO.WAD")), foo);
 }
 
 TEST_F(PromptTest, OutputsThatCannotBeOpenedAreFatal) {
-    struct Case { std::string line, message; } cases[] = {
+    struct Case {
+        std::string line, message;
+    } cases[] = {
         {"I NONE.BIN TITLE", "error opening input file \"NONE.BIN\""},
         {"M NO/SUCH/OUT.TXT", "error opening output file \"NO/SUCH/OUT.TXT\""},
         {"S TITLE NO/SUCH/OUT.WAD", "error opening output file \"NO/SUCH/OUT.WAD\""},
@@ -254,7 +269,8 @@ TEST_F(PromptTest, OutputsThatCannotBeOpenedAreFatal) {
 TEST_F(PromptTest, BuildAndGroupWriteNewWads) {
     ChildResult r = Run("B NEW.WAD\nG GROUP.WAD\nQ\n", {"P.WAD", "OTHER.WAD"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Building a new Main Wad file \"NEW.WAD\" (size approx 10000K)\n"),
+              std::string::npos);
     EXPECT_NE(r.out.find("Building a compound Patch Wad file \"GROUP.WAD\".\n"), std::string::npos);
     Wad merged("IWAD");
     merged.Add("PLAYPAL", Bytes(20, 'p')).AddLevel("E1M1", SquareRoom()).Add("TITLE", Bytes(3, 'o'));
@@ -262,4 +278,19 @@ TEST_F(PromptTest, BuildAndGroupWriteNewWads) {
     Wad group("PWAD");
     group.AddLevel("E1M1", SquareRoom()).Add("TITLE", Bytes(3, 'o'));
     EXPECT_EQ(ReadFile(Path("GROUP.WAD")), group.Build());
+}
+
+TEST_F(PromptTest, TypedNamesFindFilesAndFoldersWhateverTheirCase) {
+    ::mkdir(Path("sub").c_str(), 0700);
+    Wad lower("PWAD");
+    lower.Add("TITLE", Bytes(2, 'l'));
+    lower.Write(Path("sub/mylevel.wad"));
+    // The prompt upper-cases everything: the folder and the patch WAD are
+    // found in lower case, and a new file is made in the folder found.
+    ChildResult r = Run("R sub/mylevel.wad\nM sub/out.txt\nX TITLE sub/title.bin\nQ\n");
+    EXPECT_EQ(r.out, kPrompt + "Loading patch WAD file: SUB/MYLEVEL.WAD...\n   [Updating entry TITLE]\n" +
+                         kPrompt + "Outputting master directory to \"SUB/OUT.TXT\".\n" + kPrompt +
+                         "Saving directory entry data to \"SUB/TITLE.BIN\".\n" + kPrompt + "Goodbye...\n");
+    EXPECT_NE(Str(ReadFile(Path("sub/OUT.TXT"))).find("TITLE     SUB/MYLEVEL.WAD"), std::string::npos);
+    EXPECT_EQ(ReadFile(Path("sub/TITLE.BIN")), Bytes(2, 'l'));
 }
