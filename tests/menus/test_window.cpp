@@ -22,36 +22,49 @@
 
 namespace {
 
-// An Xvfb server started for the test and stopped with it.
+// An Xvfb server started for the test and stopped with it.  It takes a
+// display number of its own, well above the low numbers that servers which
+// choose their own number (-displayfd alone) take, because two servers
+// choosing at the same moment can end up on one number.
 class XServer {
   public:
     XServer() {
+        for (int attempt = 0; attempt < 20 && display_.empty(); attempt++)
+            TryDisplay(300 + (getpid() + 37 * attempt) % 600);
+    }
+    ~XServer() { Stop(); }
+    const std::string &display() const { return display_; }
+
+  private:
+    void TryDisplay(int number) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char *>(nullptr));
+            std::string name = ":" + std::to_string(number), fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
+        // The server writes its number once it accepts clients, and exits
+        // without a word when the number is taken.
         char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
         close(fds[0]);
-        if (pid_ > 0 && n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n'));
+        if (n > 0)
+            display_ = ":" + std::to_string(number);
+        else
+            Stop();
     }
-    ~XServer() {
+    void Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        pid_ = -1;
     }
-    const std::string &display() const { return display_; }
-
-  private:
     pid_t pid_ = -1;
     std::string display_;
 };
