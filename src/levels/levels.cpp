@@ -1,7 +1,12 @@
-// Level globals.  Loading arrives with the level-data work.
+// The level in memory: loading it from the master directory and releasing it.
 #include "levels/levels.h"
 
+#include <cstdarg>
+#include <cstring>
+
 #include "memory/memory.h"
+#include "swapmem/swapmem.h"
+#include "zelk/zelk.h"
 
 MDirPtr Level = nullptr;
 int16_t NumThings = 0, NumLineDefs = 0, NumSideDefs = 0, NumVertexes = 0, NumSectors = 0;
@@ -12,23 +17,335 @@ VPtr Vertexes = nullptr;
 SPtr Sectors = nullptr;
 int16_t MapMinX = 32767, MapMinY = 32767, MapMaxX = -32767, MapMaxY = -32767;
 Bool MadeChanges = 0, MadeMapChanges = 0;
+Bool VerticesRenumbered = 0;
+int32_t ClearedReferences = 0;
 
-void ReadLevelData(int, int) {}
+namespace {
+
+// Beyond this many, cleared references are only counted, so that a level
+// whose SECTORS entry is missing does not print thousands of lines.
+constexpr int32_t kWarningsShown = 10;
+
+int16_t Read16(WadPtr w) {
+    uint8_t b[2];
+    BasicWadRead(w, b, 2);
+    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+}
+
+void ReadName(WadPtr w, char name[8]) {
+    BasicWadRead(w, name, 8);
+}
+
+// Number of whole records in a level entry (a missing entry has none).  The
+// entry must lie inside its file, and its records must be numbered by 16-bit
+// object numbers.
+int16_t RecordCount(MDirPtr entry, int32_t recsize, const char *level, const char *what) {
+    if (!entry) return 0;
+    CheckEntryInFile(entry->wadfile, entry->dir.start, entry->dir.size);
+    int32_t n = entry->dir.size / recsize;
+    if (n > 32767)
+        ProgError("level %s: the %s entry holds %ld records, more than the 32767 that can be edited", level,
+                  what, static_cast<long>(n));
+    return static_cast<int16_t>(n);
+}
+
+void ClearedReference(const char *level, const char *fmt, ...) TVR_PRINTF(2, 3);
+
+void ClearedReference(const char *level, const char *fmt, ...) {
+    ClearedReferences++;
+    if (ClearedReferences > kWarningsShown) return;
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::printf("Warning: level %s: %s\n", level, text);
+    LogMessage(": Warning: level %s: %s\n", level, text);
+}
+
+struct ArraySlot {
+    void **ptr;
+    int16_t *count;
+    uint32_t recsize;
+};
+
+bool SlotOfKind(int objtype, ArraySlot &s) {
+    switch (objtype) {
+    case KIND_THING:
+        s = {reinterpret_cast<void **>(&Things), &NumThings, sizeof(Thing)};
+        return true;
+    case KIND_LINEDEF:
+        s = {reinterpret_cast<void **>(&LineDefs), &NumLineDefs, sizeof(LineDef)};
+        return true;
+    case KIND_SIDEDEF:
+        s = {reinterpret_cast<void **>(&SideDefs), &NumSideDefs, sizeof(SideDef)};
+        return true;
+    case KIND_VERTEX:
+        s = {reinterpret_cast<void **>(&Vertexes), &NumVertexes, sizeof(Vertex)};
+        return true;
+    case KIND_SECTOR:
+        s = {reinterpret_cast<void **>(&Sectors), &NumSectors, sizeof(Sector)};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MDirPtr FindLevelEntry(MDirPtr marker, const char *name) {
+    if (!marker) return nullptr;
+    MDirPtr m = marker->next;
+    for (int i = 0; i < 10 && m; i++, m = m->next) {
+        if (IsLevelName(m->dir.name)) break; // the next level begins
+        if (std::strncmp(m->dir.name, name, 8) == 0) return m;
+    }
+    return nullptr;
+}
+
+void ReadLevelData(int episode, int mission) {
+    // Nothing needs to stay in memory while loading: the swapper may move
+    // finished arrays out.
+    ObjectsNeeded(0);
+    char name[16];
+    std::snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    // "Reading data for level %s..." is shown here with DisplayMessage once
+    // the menus exist.
+    Level = FindMasterDir(MasterDir, name);
+    if (!Level) ProgError("level data not found");
+    VerticesRenumbered = 0;
+    ClearedReferences = 0;
+
+    MDirPtr thingsE = FindLevelEntry(Level, "THINGS");
+    MDirPtr linedefsE = FindLevelEntry(Level, "LINEDEFS");
+    MDirPtr sidedefsE = FindLevelEntry(Level, "SIDEDEFS");
+    MDirPtr vertexesE = FindLevelEntry(Level, "VERTEXES");
+    MDirPtr sectorsE = FindLevelEntry(Level, "SECTORS");
+    // All counts are known before anything is allocated, so that the links
+    // between the arrays can be checked while reading.
+    int16_t nthings = RecordCount(thingsE, sizeof(Thing), name, "THINGS");
+    int16_t nlinedefs = RecordCount(linedefsE, sizeof(LineDef), name, "LINEDEFS");
+    int16_t nsidedefs = RecordCount(sidedefsE, sizeof(SideDef), name, "SIDEDEFS");
+    int16_t oldvertexes = RecordCount(vertexesE, sizeof(Vertex), name, "VERTEXES");
+    int16_t nsectors = RecordCount(sectorsE, sizeof(Sector), name, "SECTORS");
+    if (nlinedefs > 0 && oldvertexes == 0)
+        ProgError("level %s has %d LineDefs but no Vertexes", name, nlinedefs);
+
+    // Vertex usage: one 16-bit flag per vertex of the entry.
+    int16_t *used = nullptr;
+    if (oldvertexes > 0) {
+        used = static_cast<int16_t *>(GetFarMemory(uint32_t(oldvertexes) * 2));
+        std::memset(used, 0, size_t(oldvertexes) * 2);
+    }
+
+    if (nthings > 0) {
+        TPtr t = static_cast<TPtr>(GetFarMemory(uint32_t(nthings) * sizeof(Thing)));
+        Things = t;
+        NumThings = nthings;
+        WadPtr w = thingsE->wadfile;
+        BasicWadSeek(w, thingsE->dir.start);
+        for (int16_t n = 0; n < nthings; n++) {
+            t[n].xpos = Read16(w);
+            t[n].ypos = Read16(w);
+            t[n].angle = Read16(w);
+            t[n].type = Read16(w);
+            t[n].when = Read16(w);
+        }
+    }
+
+    if (nlinedefs > 0) {
+        LDPtr l = static_cast<LDPtr>(GetFarMemory(uint32_t(nlinedefs) * sizeof(LineDef)));
+        LineDefs = l;
+        NumLineDefs = nlinedefs;
+        WadPtr w = linedefsE->wadfile;
+        BasicWadSeek(w, linedefsE->dir.start);
+        for (int16_t n = 0; n < nlinedefs; n++) {
+            LineDef &ld = l[n];
+            ld.start = Read16(w);
+            ld.end = Read16(w);
+            ld.flags = Read16(w);
+            ld.type = Read16(w);
+            ld.tag = Read16(w);
+            ld.sidedef1 = Read16(w);
+            ld.sidedef2 = Read16(w);
+            // A LineDef without its vertices has no place on the map: refuse
+            // the level rather than guess one.
+            for (int16_t v : {ld.start, ld.end})
+                if (v < 0 || v >= oldvertexes)
+                    ProgError(
+                        "level %s: LineDef #%d refers to Vertex #%d, but the level has only %d Vertexes",
+                        name, n, v, oldvertexes);
+            used[ld.start] = 1;
+            used[ld.end] = 1;
+            for (int16_t *sd : {&ld.sidedef1, &ld.sidedef2})
+                if (*sd != -1 && (*sd < 0 || *sd >= nsidedefs)) {
+                    ClearedReference(name,
+                                     "LineDef #%d refers to SideDef #%d, but the level has only %d SideDefs; "
+                                     "reference cleared.",
+                                     n, *sd, nsidedefs);
+                    *sd = -1;
+                }
+        }
+    }
+
+    if (nsidedefs > 0) {
+        SDPtr s = static_cast<SDPtr>(GetFarMemory(uint32_t(nsidedefs) * sizeof(SideDef)));
+        SideDefs = s;
+        NumSideDefs = nsidedefs;
+        WadPtr w = sidedefsE->wadfile;
+        BasicWadSeek(w, sidedefsE->dir.start);
+        for (int16_t n = 0; n < nsidedefs; n++) {
+            SideDef &sd = s[n];
+            sd.xoff = Read16(w);
+            sd.yoff = Read16(w);
+            ReadName(w, sd.tex1);
+            ReadName(w, sd.tex2);
+            ReadName(w, sd.tex3);
+            sd.sector = Read16(w);
+            // -1 is what a SideDef made before any Sector has: the editor
+            // knows it, and the mapper can give the SideDef a Sector.
+            if (sd.sector < 0 || sd.sector >= nsectors) {
+                ClearedReference(name,
+                                 "SideDef #%d refers to Sector #%d, but the level has only %d Sectors; "
+                                 "reference cleared.",
+                                 n, sd.sector, nsectors);
+                sd.sector = -1;
+            }
+        }
+    }
+
+    // Only the vertices that LineDefs use are kept (the others were left
+    // by a node builder for its segs).
+    int16_t nvertexes = 0;
+    for (int16_t n = 0; n < oldvertexes; n++)
+        if (used[n]) nvertexes++;
+    NumVertexes = 0;
+    if (nvertexes > 0) {
+        VPtr v = static_cast<VPtr>(GetFarMemory(uint32_t(nvertexes) * sizeof(Vertex)));
+        Vertexes = v;
+        NumVertexes = nvertexes;
+        MapMinX = 32767;
+        MapMinY = 32767;
+        MapMaxX = -32767;
+        MapMaxY = -32767;
+        WadPtr w = vertexesE->wadfile;
+        BasicWadSeek(w, vertexesE->dir.start);
+        int16_t appended = 0;
+        for (int16_t n = 0; n < oldvertexes; n++) {
+            int16_t x = Read16(w);
+            int16_t y = Read16(w);
+            if (!used[n]) continue;
+            if (appended >= nvertexes) break;
+            v[appended].x = x;
+            v[appended].y = y;
+            appended++;
+            if (x < MapMinX) MapMinX = x;
+            if (x > MapMaxX) MapMaxX = x;
+            if (y < MapMinY) MapMinY = y;
+            if (y > MapMaxY) MapMaxY = y;
+        }
+        if (appended != nvertexes) ProgError("inconsistency in the Vertexes data\n");
+    }
+
+    // Renumbering: each used vertex gets the number of used vertices before it.
+    int16_t next = 0;
+    for (int16_t n = 0; n < oldvertexes; n++)
+        if (used[n]) {
+            if (next != n) VerticesRenumbered = 1;
+            used[n] = next++;
+        }
+    if (NumLineDefs > 0) {
+        ObjectsNeeded(KIND_LINEDEF, 0);
+        LDPtr l = LineDefs;
+        for (int16_t n = 0; n < NumLineDefs; n++) {
+            l[n].start = used[l[n].start];
+            l[n].end = used[l[n].end];
+        }
+    }
+    FreeFarMemory(used);
+    ObjectsNeeded(0);
+
+    if (nsectors > 0) {
+        SPtr s = static_cast<SPtr>(GetFarMemory(uint32_t(nsectors) * sizeof(Sector)));
+        Sectors = s;
+        NumSectors = nsectors;
+        WadPtr w = sectorsE->wadfile;
+        BasicWadSeek(w, sectorsE->dir.start);
+        for (int16_t n = 0; n < nsectors; n++) {
+            Sector &sec = s[n];
+            sec.floorh = Read16(w);
+            sec.ceilh = Read16(w);
+            ReadName(w, sec.floort);
+            ReadName(w, sec.ceilt);
+            sec.light = Read16(w);
+            sec.special = Read16(w);
+            sec.tag = Read16(w);
+        }
+    }
+
+    // The LINEDEFS in memory no longer match the level's other entries, so
+    // the next save must rebuild them.
+    if (VerticesRenumbered) MadeMapChanges = 1;
+    if (ClearedReferences > 0) {
+        if (ClearedReferences > kWarningsShown) {
+            std::printf("Warning: level %s: %ld more bad references cleared.\n", name,
+                        static_cast<long>(ClearedReferences - kWarningsShown));
+            LogMessage(": Warning: level %s: %ld more bad references cleared.\n", name,
+                       static_cast<long>(ClearedReferences - kWarningsShown));
+        }
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+    }
+}
 
 void ForgetLevelData() {
+    // Arrays on disk are not read back just to be released: their files are
+    // deleted, so that this never allocates (it also runs inside fatal errors
+    // caused by exhausted memory).
+    NumThings = 0;
     FreeFarMemory(Things);
     Things = nullptr;
-    NumThings = 0;
+    NumVertexes = 0;
     FreeFarMemory(Vertexes);
     Vertexes = nullptr;
-    NumVertexes = 0;
+    NumLineDefs = 0;
     FreeFarMemory(LineDefs);
     LineDefs = nullptr;
-    NumLineDefs = 0;
+    NumSideDefs = 0;
     FreeFarMemory(SideDefs);
     SideDefs = nullptr;
-    NumSideDefs = 0;
+    NumSectors = 0;
     FreeFarMemory(Sectors);
     Sectors = nullptr;
-    NumSectors = 0;
+    DiscardSwapFiles();
+    ObjectsNeeded(0);
+    VerticesRenumbered = 0;
+    ClearedReferences = 0;
+}
+
+Bool ResizeLevelArray(int objtype, int32_t newcount) {
+    ArraySlot s;
+    if (!SlotOfKind(objtype, s) || newcount < 0 || newcount > 32767) return 0;
+    void *block = LevelArrayInMemory(objtype);
+    int16_t old = *s.count;
+    if (newcount == old) return 1;
+    if (newcount == 0) {
+        *s.count = 0;
+        FreeFarMemory(block);
+        *s.ptr = nullptr;
+        return 1;
+    }
+    uint32_t bytes = uint32_t(newcount) * s.recsize;
+    if (newcount > old) {
+        // Enlarge first: until the count is raised, a swap-out inside the
+        // allocation writes only the records that exist.
+        char *grown = static_cast<char *>(block ? ResizeFarMemory(block, bytes) : GetFarMemory(bytes));
+        std::memset(grown + size_t(old) * s.recsize, 0, size_t(newcount - old) * s.recsize);
+        *s.ptr = grown;
+        *s.count = static_cast<int16_t>(newcount);
+    } else {
+        *s.count = static_cast<int16_t>(newcount);
+        *s.ptr = ResizeFarMemory(block, bytes);
+    }
+    return 1;
 }

@@ -69,8 +69,39 @@ extern SPtr Sectors;
 extern int16_t MapMinX, MapMinY, MapMaxX, MapMaxY;
 extern Bool MadeChanges, MadeMapChanges;
 
+// Set by ReadLevelData when dropping the vertices that no LineDef uses gave
+// the remaining ones new numbers (an unused vertex lay before a used one).
+// The LINEDEFS in memory then no longer match the level's VERTEXES, SEGS and
+// BLOCKMAP entries, so such a level counts as changed geometry: the loader
+// also sets MadeMapChanges.  Code that clears the change flags when the
+// editor starts must keep MadeMapChanges set while this is set.
+extern Bool VerticesRenumbered;
+// Number of bad references that ReadLevelData cleared (a SideDef number
+// beyond the SideDefs, a Sector number beyond the Sectors), each with a
+// warning; when above 0 the loader also sets MadeChanges and MadeMapChanges.
+extern int32_t ClearedReferences;
+
+// Loads level E<episode>M<mission> from the master directory; no level may
+// be loaded.  Broken data is refused or repaired as the README describes.
 void ReadLevelData(int episode, int mission);
+// Releases the five arrays (deleting any swap file unread) and sets the
+// counts to 0; safe with no level loaded.
 void ForgetLevelData();
+
+// The level entry of that name among the ten entries after the level marker,
+// stopping early at the next level marker; none if the level has none.
+MDirPtr FindLevelEntry(MDirPtr marker, const char *name);
+
+// Gives the level array of the kind (KIND_THING, KIND_LINEDEF, KIND_SIDEDEF,
+// KIND_VERTEX, KIND_SECTOR) newcount records, keeping those below it.  Use it
+// to grow and shrink level arrays: growing enlarges the block first and
+// raises the count only afterwards, so that a swap-out during the
+// enlargement never writes records that do not exist yet; shrinking lowers
+// the count first.  New records are zero.  Count 0 releases the array (its
+// pointer becomes none).  The array is brought into memory first if it was
+// swapped out.  Returns 0 and changes nothing when newcount is negative or
+// above 32767 (the callers refuse the operation), else 1.
+Bool ResizeLevelArray(int objtype, int32_t newcount);
 
 // Texture name lists (wall textures from TEXTURE1/TEXTURE2, floor textures
 // from the flats between F1_START and F2_END).
@@ -83,6 +114,9 @@ void ReadWTextureNames();
 void ForgetWTextureNames();
 void ReadFTextureNames();
 void ForgetFTextureNames();
+// Compares the names that a and b point to (elements of WTexture or
+// FTexture), by byte values; for qsort.
+int SortTextures(const void *a, const void *b);
 
 // Saving the level as a patch WAD holding exactly this level (save.cpp).
 // Rebuilds the derived data first when the geometry changed (asking unless

@@ -53,12 +53,7 @@ MDirPtr CopySource(int entry) {
     MDirPtr m = Level;
     for (int i = 0; m && i <= entry; i++) m = m->next;
     if (m && std::strncmp(m->dir.name, name, 8) == 0) return m;
-    m = Level;
-    for (int i = 0; m && i <= 10; i++, m = m->next) {
-        if (i > 0 && IsLevelName(m->dir.name)) break;
-        if (std::strncmp(m->dir.name, name, 8) == 0) return m;
-    }
-    return nullptr;
+    return FindLevelEntry(Level, name);
 }
 
 // Copies an entry byte for byte into the output; returns its size.
@@ -189,12 +184,7 @@ void ForgetBuilderResults() {
 void RestoreVertexes(int16_t count) {
     if (NumVertexes == count) return;
     ObjectsNeeded(KIND_VERTEX, 0);
-    NumVertexes = count;
-    if (count == 0) {
-        FreeFarMemory(Vertexes);
-        Vertexes = nullptr;
-    } else
-        Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, uint32_t(count) * sizeof(Vertex)));
+    ResizeLevelArray(KIND_VERTEX, count);
 }
 
 // A save that cannot give the game a usable level: nothing is left written

@@ -65,7 +65,11 @@ void *Allocate(void *old, uint64_t size, const char *msg) {
     LastRounded = size;
     void *p = TryAllocate(old, size);
     if (!p) {
+        // The release may swap out the very level array being resized (and
+        // bring it back elsewhere if it is needed): retry on its current block.
+        int kind = LevelArrayKind(old);
         FreeSomeMemory();
+        if (kind) old = LevelArrayInMemory(kind);
         p = TryAllocate(old, size);
     }
     if (!p) ProgError(msg, static_cast<unsigned long>(size));

@@ -2,20 +2,11 @@
 #include <cstring>
 
 #include "levels/levels.h"
-#include "memory/memory.h"
 #include "objects/objects.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 
 namespace {
-
-// Makes room for one more record behind the count records of an array.  The
-// array is enlarged before its count is raised, so that a swap-out forced by
-// the allocation writes only records that exist.
-template <typename T> T *Grow(T *array, int16_t count) {
-    uint32_t size = static_cast<uint32_t>(count + 1) * sizeof(T);
-    return static_cast<T *>(count == 0 ? GetFarMemory(size) : ResizeFarMemory(array, size));
-}
 
 // At most 8 characters, NUL-padded, unterminated when all 8 are used.
 void CopyName(char dst[8], const char *src) {
@@ -40,17 +31,18 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
         Beep();
         return;
     }
-    // A 16-bit count cannot go past 32767.
-    if (*count == 32767) {
+    // The array is enlarged before its count is raised, so that a swap-out
+    // forced by the allocation writes only records that exist.  A 16-bit
+    // count cannot go past 32767.
+    ObjectsNeeded(objtype, 0);
+    if (!ResizeLevelArray(objtype, int32_t(*count) + 1)) {
         Beep();
         return;
     }
     MadeChanges = 1;
-    ObjectsNeeded(objtype, 0);
     switch (objtype) {
     case KIND_THING: {
-        Things = Grow(Things, NumThings);
-        Thing &t = Things[NumThings];
+        Thing &t = Things[NumThings - 1];
         if (copyfrom >= 0) {
             t.type = Things[copyfrom].type;
             t.angle = Things[copyfrom].angle;
@@ -62,12 +54,10 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
         }
         t.xpos = static_cast<int16_t>(xpos);
         t.ypos = static_cast<int16_t>(ypos);
-        NumThings++;
         break;
     }
     case KIND_LINEDEF: {
-        LineDefs = Grow(LineDefs, NumLineDefs);
-        LineDef &l = LineDefs[NumLineDefs];
+        LineDef &l = LineDefs[NumLineDefs - 1];
         if (copyfrom >= 0) {
             l.start = LineDefs[copyfrom].start;
             l.end = LineDefs[copyfrom].end;
@@ -83,12 +73,10 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
         }
         l.sidedef1 = -1;
         l.sidedef2 = -1;
-        NumLineDefs++;
         break;
     }
     case KIND_SIDEDEF: {
-        SideDefs = Grow(SideDefs, NumSideDefs);
-        SideDef &s = SideDefs[NumSideDefs];
+        SideDef &s = SideDefs[NumSideDefs - 1];
         if (copyfrom >= 0) {
             const SideDef &src = SideDefs[copyfrom];
             s.xoff = src.xoff;
@@ -105,13 +93,11 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
             CopyName(s.tex3, DefaultWallTexture);
             s.sector = static_cast<int16_t>(NumSectors - 1);
         }
-        NumSideDefs++;
         MadeMapChanges = 1;
         break;
     }
     case KIND_VERTEX: {
-        Vertexes = Grow(Vertexes, NumVertexes);
-        Vertex &v = Vertexes[NumVertexes];
+        Vertex &v = Vertexes[NumVertexes - 1];
         if (copyfrom == -2) {
             v.x = static_cast<int16_t>(xpos);
             v.y = static_cast<int16_t>(ypos);
@@ -124,12 +110,10 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
             if (v.y > MapMaxY) MapMaxY = v.y;
             MadeMapChanges = 1;
         }
-        NumVertexes++;
         break;
     }
     case KIND_SECTOR: {
-        Sectors = Grow(Sectors, NumSectors);
-        Sector &s = Sectors[NumSectors];
+        Sector &s = Sectors[NumSectors - 1];
         if (copyfrom >= 0) {
             const Sector &src = Sectors[copyfrom];
             s.floorh = src.floorh;
@@ -148,7 +132,6 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
             s.special = 0;
             s.tag = 0;
         }
-        NumSectors++;
         break;
     }
     }

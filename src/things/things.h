@@ -1,0 +1,30 @@
+// What the editor knows about Things: names, map colours, radii, angle
+// names and the text of the appearance flags.
+//
+// Arguments are the 16-bit fields of a Thing record.  The name functions
+// return zero-terminated plain text (show it through "%s"); where noted the
+// text lives in a static buffer that the next call of the same function
+// overwrites.
+#pragma once
+
+#include <cstdint>
+
+// Colour number (0..15) in which the map draws the type, from the normal set
+// or, when the option Colour2 is set, the alternate set; WHITE for unknown
+// types.  Colour2 is read at every call.
+int GetThingColour(int16_t type);
+
+// Name of the type; for an unknown type "<UNKNOWN %04d>" with the number,
+// in a static buffer.
+const char *GetThingName(int16_t type);
+
+// Radius of the type in map units; 16 for unknown types.
+int GetThingRadius(int16_t type);
+
+// Compass name of one of the eight angles 0, 45, ..., 315 (degrees);
+// "<ILLEGAL ANGLE>" for any other value.
+const char *GetAngleName(int16_t angle);
+
+// Short text of the five appearance flags ("D12 D3 D45 Deaf Multi ", each
+// word only when its bit is set; empty when none is), in a static buffer.
+const char *GetWhenName(int16_t when);
