@@ -62,7 +62,10 @@ void HighlightObject(int objtype, int objnum, int color);
 // HighlightObject(objtype, n, 2) for every entry, front to back.
 void HighlightSelection(int objtype, SelPtr list);
 
-// Deletes one object with its dependants, renumbering every reference.
+// Deletes one object with its dependants, renumbering every reference:
+// a Vertex takes its LineDefs along, a LineDef its SideDefs (except one that
+// another LineDef still uses), a Sector its SideDefs.  Sets MadeChanges, and
+// MadeMapChanges for Vertexes, LineDefs and SideDefs.
 void DeleteObject(int objtype, int objnum);
 // Deletes every listed object with its dependants; the list is empty after.
 void DeleteObjects(int objtype, SelPtr *list);
