@@ -49,8 +49,10 @@ void XServer::TryDisplay(int number, const char *screen) {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
         std::string name = ":" + std::to_string(number), fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-                 "tcp", static_cast<char *>(nullptr));
+        // -noreset: a server that resets when its last client leaves refuses
+        // connections for a moment, which a busy machine runs into.
+        ::execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset",
+                 "-nolisten", "tcp", static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
