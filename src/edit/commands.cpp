@@ -11,7 +11,6 @@
 #include "memory/memory.h"
 #include "menus/menus.h"
 #include "mouse/mouse.h"
-#include "nodes/nodes.h"
 #include "objects/objects.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"

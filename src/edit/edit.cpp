@@ -111,7 +111,7 @@ void SelectLevel(int *episode, int *mission) {
     std::memset(answer, 0, sizeof answer);
     std::snprintf(answer, sizeof answer, "E%dM%d", *episode, *mission);
     InputNameFromList(-1, -1, "Select an episode and a mission number:", static_cast<int>(names.size()),
-                      const_cast<char **>(names.data()), answer);
+                      names.data(), answer);
     if (answer[0])
         std::sscanf(answer, "E%dM%d", episode, mission);
     else

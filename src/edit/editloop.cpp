@@ -9,6 +9,7 @@
 #include "edit/editloop.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "menus/menus.h"
 #include "mouse/mouse.h"
 #include "objects/objects.h"
 #include "platform/input.h"

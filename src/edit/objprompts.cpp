@@ -26,7 +26,7 @@ int AskNumber(int x, int y, int value, int minv, int maxv) {
 }
 
 // The shared two-field editor of Input2VertexNumbers and Input2Numbers.
-Bool TwoNumbers(int x0, int y0, int fy, int *v1, int v1min, int v1max, int *v2, int v2min, int v2max) {
+Bool TwoNumbers(int x0, int fy, int *v1, int v1min, int v1max, int *v2, int v2min, int v2max) {
     int field = 0;
     for (;;) {
         bool ok = true;
@@ -111,7 +111,7 @@ Bool Input2VertexNumbers(int x0, int y0, const char *prompt1, int *v1, int *v2) 
     SetColor(WHITE);
     DrawScreenText(x0 + 10, y0 + 8, "%s", prompt1);
     DrawScreenText(x0 + 10, y0 + 18, "%s", prompt2);
-    Bool result = TwoNumbers(x0, y0, y0 + 48, v1, 0, NumVertexes - 1, v2, 0, NumVertexes - 1);
+    Bool result = TwoNumbers(x0, y0 + 48, v1, 0, NumVertexes - 1, v2, 0, NumVertexes - 1);
     ShowPointer();
     return result;
 }
@@ -131,7 +131,7 @@ Bool Input2Numbers(int x0, int y0, const char *name1, const char *name2, int v1m
     DrawScreenText(x0 + 180, y0 + 58, "(0-%d)", v2max);
     SetColor(WHITE);
     DrawScreenText(x0 + 10, y0 + 8, "%s", prompt);
-    Bool result = TwoNumbers(x0, y0, y0 + 38, v1, 0, v1max, v2, 0, v2max);
+    Bool result = TwoNumbers(x0, y0 + 38, v1, 0, v1max, v2, 0, v2max);
     ShowPointer();
     return result;
 }
