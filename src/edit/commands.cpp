@@ -304,7 +304,7 @@ MDirPtr NextLevelEntry(MDirPtr m) {
 // The edited level is given the chosen level's place in the master
 // directory, so that what the saver copies comes from the edited level.
 void TakeOverLevel(int episode, int mission) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "E%dM%d", episode, mission);
     MDirPtr newlev = FindMasterDir(MasterDir, name);
     if (!newlev || !Level) return;
@@ -472,7 +472,7 @@ void InsertSector() {
     for (SelPtr p = Selected; p; p = p->next)
         if (LineDefs[p->objnum].sidedef1 >= 0 && LineDefs[p->objnum].sidedef2 >= 0) {
             Beep();
-            char msg[80];
+            char msg[100];
             std::snprintf(msg, sizeof msg, "LineDef #%d already has two SideDefs", p->objnum);
             Notify(-1, -1, "Error: cannot add the new Sector", msg);
             return;

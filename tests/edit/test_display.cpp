@@ -8,6 +8,8 @@
 #include "edit/editor_fixture.h"
 #include "objects/objects.h"
 #include "support/child.h"
+#include "names/names.h"
+#include "things/things.h"
 
 using editfix::ColourAt;
 using editfix::EditorTest;
@@ -15,7 +17,7 @@ using editfix::TextShown;
 
 namespace {
 
-// One horizontal LineDef per row, from (-200, y) to (200, y), rows 40 units
+// One horizontal LineDef per row, from (-200, y) to (200, y), rows 30 units
 // apart, drawn at scale 1 around (0, 0).
 struct Row {
     int16_t flags, type, tag;
@@ -26,7 +28,7 @@ fixture::LevelData Rows(const std::vector<Row> &rows, const std::vector<fixture:
     fixture::LevelData l;
     l.sectors = sectors;
     for (size_t i = 0; i < rows.size(); i++) {
-        int16_t y = static_cast<int16_t>(160 - 40 * static_cast<int>(i));
+        int16_t y = static_cast<int16_t>(150 - 30 * static_cast<int>(i));
         int16_t v = static_cast<int16_t>(l.vertexes.size());
         l.vertexes.push_back({-200, y});
         l.vertexes.push_back({200, y});
@@ -44,7 +46,7 @@ fixture::LevelData Rows(const std::vector<Row> &rows, const std::vector<fixture:
     return l;
 }
 
-int RowColour(size_t i) { return ColourAt(MapToScreenX(100), MapToScreenY(160 - 40 * static_cast<int>(i))); }
+int RowColour(size_t i) { return ColourAt(MapToScreenX(100), MapToScreenY(150 - 30 * static_cast<int>(i))); }
 
 void ViewAt(int x, int y, float scale) {
     Scale = scale;
@@ -121,7 +123,7 @@ TEST_F(EditorTest, GridSnapsDownToItsStep) {
     int left = (100 - ScrCenterX) & ~63;
     EXPECT_EQ(ColourAt(MapToScreenX(left + 64), ScrCenterY + 30), BLUE);
     EXPECT_EQ(ColourAt(MapToScreenX(left + 64) + 1, ScrCenterY + 30), BLACK);
-    EXPECT_EQ(ColourAt(ScrCenterX + 30, MapToScreenY(128)), BLUE);
+    EXPECT_EQ(ColourAt(ScrCenterX + 250, MapToScreenY(128)), BLUE);
     // Grid off, or drawgrid not 1: no grid.
     DrawMap(KIND_THING, 64, 0);
     EXPECT_EQ(ColourAt(MapToScreenX(left + 64), ScrCenterY + 30), BLACK);
@@ -190,7 +192,10 @@ TEST_F(EditorTest, StatusBarShowsModeLevelScaleGridAndChanges) {
     // Without the status bar nothing is drawn there.
     InfoShown = 0;
     DrawMap(KIND_THING, 0, 1);
-    EXPECT_FALSE(TextShown(5, y, "Editing", BLACK));
+    EXPECT_EQ(ColourAt(2, ScrMaxY - 2), BLACK);
+    InfoShown = 1;
+    DrawMap(KIND_THING, 0, 1);
+    EXPECT_EQ(ColourAt(2, ScrMaxY - 2), LIGHTGRAY);
 }
 
 // A two-sided LineDef between Sector 0 (first side) and Sector 1.
