@@ -220,6 +220,20 @@ TEST_F(EditorProgram, NewLevelWithChainSectorAndLineDef) {
     EXPECT_EQ(Get16(ld, 14 * 4 + 10), -1);
 }
 
+TEST_F(EditorProgram, EditWithoutLevelOffersTheList) {
+    // "E" alone: the list opens on E1M1; Down and Enter choose E1M2, which
+    // F2 saves under its own name.  "C 1" (no level) does the same for a new
+    // level; Esc in the list goes back to the prompt.
+    fixture::ChildResult r = Run("E\nC 1\nE 1\nQ\n",
+                                 {"key Down", "key Enter", "key F2", "key Enter", "key Esc", "key Enter", "key Esc",
+                                  "key Esc"},
+                                 "-w MAIN.WAD -v 0 -z 1 -e");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto saved = LevelEntries(ReadWad(Path("E1M2.WAD")), "E1M2");
+    EXPECT_EQ(saved["LINEDEFS"].size(), 4u * 14);
+    EXPECT_NE(r.out.find("Goodbye"), std::string::npos);
+}
+
 TEST_F(EditorProgram, DeleteAsksWithoutExpertAndEscConfirms) {
     // A LineDef deleted after "y"; Esc asks about the unsaved change, "n"
     // stays, the second Esc with "y" leaves: nothing is written.
