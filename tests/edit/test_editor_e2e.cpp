@@ -220,6 +220,24 @@ TEST_F(EditorProgram, NewLevelWithChainSectorAndLineDef) {
     EXPECT_EQ(Get16(ld, 14 * 4 + 10), -1);
 }
 
+TEST_F(EditorProgram, SaveAsAnotherLevelNumber) {
+    // F3: the file first, then the level: E1M1 is saved as E1M2, with its own
+    // map; F3 again choosing E1M2 (now the level being edited) keeps it.
+    fixture::ChildResult r = Run("E 1 1\nQ\n", {"key F3", "type AS.WAD", "key Enter", "key Down", "key Enter",
+                                                "key F3", "type AS2.WAD", "key Enter", "key Enter", "key Esc"},
+                                 "-w MAIN.WAD -v 0 -z 1 -e");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto orig = LevelEntries(ReadWad(Path("MAIN.WAD")), "E1M1");
+    for (const char *file : {"AS.WAD", "AS2.WAD"}) {
+        auto wad = ReadWad(Path(file));
+        ASSERT_FALSE(wad.empty()) << file;
+        EXPECT_EQ(wad[0].name, "E1M2") << file;
+        auto saved = LevelEntries(wad, "E1M2");
+        for (const char *n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"})
+            EXPECT_EQ(saved[n], orig[n]) << file << " " << n;
+    }
+}
+
 TEST_F(EditorProgram, EditWithoutLevelOffersTheList) {
     // "E" alone: the list opens on E1M1; Down and Enter choose E1M2, which
     // F2 saves under its own name.  "C 1" (no level) does the same for a new
