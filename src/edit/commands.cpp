@@ -6,6 +6,7 @@
 
 #include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/editobj.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "memory/memory.h"
@@ -396,7 +397,7 @@ void MiscCommand(int x0, int y0) {
 void EditObjectsCommand() {
     {
         TemporarySelection temp;
-        NotImplemented(); // EditObjectsInfo(0, 30, EditMode, Selected)
+        EditObjectsInfo(0, 30, EditMode, Selected);
     }
     RedrawMap = 1;
     StopDragAndBox();

@@ -328,3 +328,14 @@ TEST_F(EditorProgram, EditsFreedoomsLargestLevel) {
 }
 
 } // namespace
+
+TEST_F(EditorProgram, EnterOpensTheEditMenuOfTheCurrentObject) {
+    // Thing 0 at (-96, 64) under the pointer: Enter, "Change Angle", North.
+    fixture::ChildResult r = Run("E 1 1\nQ\n", {At(-96, 64), "poll 2", "key Enter", "type 2", "type 1", "poll 2",
+                                               "key F2", "key Enter", "key Esc"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto saved = LevelEntries(ReadWad(Path("E1M1.WAD")), "E1M1");
+    ASSERT_EQ(saved["THINGS"].size(), 80u);
+    EXPECT_EQ(Get16(saved["THINGS"], 4), 90);
+    EXPECT_EQ(Get16(saved["THINGS"], 14), 0);
+}
