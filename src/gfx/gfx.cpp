@@ -120,6 +120,14 @@ int SwitchToVGA16() {
     return 1;
 }
 
+void GfxResetForTests() {
+    TermGfx();
+    firsttime = 1;
+    gdriver = gmode = 0;
+    picdriver = -1;
+    lastX = lastY = 0;
+}
+
 int TranslateToDoomColor(int color) {
     if (GfxMode >= 0 || color < 0 || color > 15) return color;
     return DoomColours[color];

@@ -48,6 +48,10 @@ void TermGfx();
 int SwitchToVGA256();
 int SwitchToVGA16();
 
+// For tests: back to the state at program start (text mode, no driver
+// chosen or registered by this module yet).
+void GfxResetForTests();
+
 void SetColor(int color);
 int TranslateToDoomColor(int color);
 void SetDoomPalette(int playpalnum);

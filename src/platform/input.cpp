@@ -335,9 +335,7 @@ void PlatformResetInput() {
     Script.loaded = true; // a reset script does not read TALVERIN_INPUT again
     Keys.clear();
     LastKeyAwaitsText = false;
-    int present = Mouse.presentSetting;
     Mouse = {};
-    Mouse.presentSetting = present;
     if (PlatformDisplayIsOpen()) platform::InputDisplayOpened(PlatformScreenWidth(), PlatformScreenHeight());
 }
 

@@ -73,7 +73,8 @@ void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
 
 // Appends one line to the input script (as if read from TALVERIN_INPUT).
 void PlatformPushInputLine(const char *line);
-// Forgets the script, waiting keys, polls, the mouse state and the shift state.
+// Forgets the script, waiting keys, polls, the mouse state (presence read
+// from TALVERIN_MOUSE again) and the shift state.
 void PlatformResetInput();
 // Whether a mouse reports as present (overrides TALVERIN_MOUSE).
 void PlatformSetMousePresent(bool present);
