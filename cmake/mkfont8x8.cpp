@@ -59,7 +59,8 @@ bool ReadGz(const char *path, std::vector<uint8_t> &out) {
     if (!f) return false;
     uint8_t buf[4096];
     int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = gzread(f, buf, sizeof buf)) > 0)
+        out.insert(out.end(), buf, buf + n);
     bool ok = n == 0;
     gzclose(f);
     return ok;
@@ -97,8 +98,10 @@ int main(int argc, char **argv) {
             uint16_t u = static_cast<uint16_t>(psf[pos] | psf[pos + 1] << 8);
             pos += 2;
             if (u == 0xFFFF) break;
-            if (u == 0xFFFE) inSequence = true; // combining sequences are not single characters
-            else if (!inSequence && !glyphOf.count(u)) glyphOf[u] = g;
+            if (u == 0xFFFE)
+                inSequence = true; // combining sequences are not single characters
+            else if (!inSequence && !glyphOf.count(u))
+                glyphOf[u] = g;
         }
     }
 
@@ -107,13 +110,15 @@ int main(int argc, char **argv) {
     for (int c = 1; c < 256; ++c) {
         auto it = glyphOf.find(Cp437[c]);
         if (it != glyphOf.end()) {
-            for (unsigned r = 0; r < 8; ++r) font[c][r] = psf[4 + it->second * height + r];
+            for (unsigned r = 0; r < 8; ++r)
+                font[c][r] = psf[4 + it->second * height + r];
             continue;
         }
         bool found = false;
         for (const Fallback &f : Fallbacks)
             if (f.code == Cp437[c]) {
-                for (unsigned r = 0; r < 8; ++r) font[c][r] = f.rows[r];
+                for (unsigned r = 0; r < 8; ++r)
+                    font[c][r] = f.rows[r];
                 found = true;
                 ++fallbacksUsed;
             }
@@ -133,7 +138,8 @@ int main(int argc, char **argv) {
     std::fprintf(out, "const uint8_t PlatformFont8x8[256][8] = {\n");
     for (int c = 0; c < 256; ++c) {
         std::fprintf(out, "    {");
-        for (int r = 0; r < 8; ++r) std::fprintf(out, "0x%02X%s", font[c][r], r < 7 ? ", " : "");
+        for (int r = 0; r < 8; ++r)
+            std::fprintf(out, "0x%02X%s", font[c][r], r < 7 ? ", " : "");
         std::fprintf(out, "}, // %d\n", c);
     }
     std::fprintf(out, "};\n");

@@ -133,7 +133,9 @@ int TranslateToDoomColor(int color) {
     return DoomColours[color];
 }
 
-void SetColor(int color) { PlatformSetColour(GfxMode < 0 ? TranslateToDoomColor(color) : color); }
+void SetColor(int color) {
+    PlatformSetColour(GfxMode < 0 ? TranslateToDoomColor(color) : color);
+}
 
 void SetDoomPalette(int playpalnum) {
     if (playpalnum < 0 || playpalnum > 13) return;
@@ -151,20 +153,27 @@ void SetDoomPalette(int playpalnum) {
         BasicWadSeek(dir->wadfile, dir->dir.start + offset);
         BasicWadRead(dir->wadfile, dpal, avail);
     }
-    for (int n = 0; n < 768; ++n) dpal[n] = static_cast<uint8_t>(dpal[n] / 4);
+    for (int n = 0; n < 768; ++n)
+        dpal[n] = static_cast<uint8_t>(dpal[n] / 4);
     PlatformSetPalette(dpal);
     FreeFarMemory(dpal);
 }
 
-void ClearScreen() { PlatformClearScreen(); }
+void ClearScreen() {
+    PlatformClearScreen();
+}
 
-void DrawScreenLine(int Xstart, int Ystart, int Xend, int Yend) { PlatformLine(Xstart, Ystart, Xend, Yend); }
+void DrawScreenLine(int Xstart, int Ystart, int Xend, int Yend) {
+    PlatformLine(Xstart, Ystart, Xend, Yend);
+}
 
 void DrawScreenBox(int Xstart, int Ystart, int Xend, int Yend) {
     PlatformBar(Xstart, Ystart, Xend, Yend, PlatformGetColour());
 }
 
-void DrawScreenCircle(int x, int y, int r) { PlatformCircle(x, y, r); }
+void DrawScreenCircle(int x, int y, int r) {
+    PlatformCircle(x, y, r);
+}
 
 namespace {
 
@@ -175,7 +184,8 @@ void FillRange(int x0, int y0, int x1, int y1, int colour) {
 }
 
 // The raised and the sunken box differ only in their colours.
-void DrawBox3D(int Xstart, int Ystart, int Xend, int Yend, int fill, int lowerRight, int upperLeft, int endColour) {
+void DrawBox3D(int Xstart, int Ystart, int Xend, int Yend, int fill, int lowerRight, int upperLeft,
+               int endColour) {
     FillRange(Xstart + 1, Ystart + 1, Xend - 1, Yend - 1, TranslateToDoomColor(fill));
     SetColor(lowerRight);
     DrawScreenLine(Xstart, Yend, Xend, Yend);

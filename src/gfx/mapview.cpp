@@ -27,8 +27,12 @@ int ScreenToMapY(int scry) {
     return OrigY + static_cast<int>(static_cast<int16_t>(ScrCenterY - scry) / static_cast<double>(Scale));
 }
 
-int PointerMapX() { return ScreenToMapX(PointerX); }
-int PointerMapY() { return ScreenToMapY(PointerY); }
+int PointerMapX() {
+    return ScreenToMapX(PointerX);
+}
+int PointerMapY() {
+    return ScreenToMapY(PointerY);
+}
 
 void GetPickBox(int *x0, int *y0, int *x1, int *y1) {
     *x0 = ScreenToMapX(PointerX - 4);
@@ -57,8 +61,12 @@ float ZoomStepOut(float scale) {
     return static_cast<float>(s < 1.0L ? 1.0L / (1.0L / s + 1.0L) : s / 2.0L);
 }
 
-Bool CanZoomIn() { return static_cast<double>(Scale) < 4.0; }
-Bool CanZoomOut() { return static_cast<double>(Scale) > 0.05; }
+Bool CanZoomIn() {
+    return static_cast<double>(Scale) < 4.0;
+}
+Bool CanZoomOut() {
+    return static_cast<double>(Scale) > 0.05;
+}
 
 void ZoomAroundPointer(float newscale) {
     OrigX += static_cast<int>(static_cast<int16_t>(PointerX - ScrCenterX) / static_cast<double>(Scale));
@@ -69,7 +77,8 @@ void ZoomAroundPointer(float newscale) {
 }
 
 void DrawMapLine(int mapXstart, int mapYstart, int mapXend, int mapYend) {
-    PlatformLine(MapToScreenX(mapXstart), MapToScreenY(mapYstart), MapToScreenX(mapXend), MapToScreenY(mapYend));
+    PlatformLine(MapToScreenX(mapXstart), MapToScreenY(mapYstart), MapToScreenX(mapXend),
+                 MapToScreenY(mapYend));
 }
 
 void DrawMapCircle(int mapXcenter, int mapYcenter, int mapRadius) {

@@ -6,11 +6,17 @@
 
 Bool UseMouse = 0;
 
-void CheckMouseDriver() { UseMouse = PlatformResetMouse() ? 1 : 0; }
+void CheckMouseDriver() {
+    UseMouse = PlatformResetMouse() ? 1 : 0;
+}
 
-void ShowMousePointer() { PlatformShowMouse(); }
+void ShowMousePointer() {
+    PlatformShowMouse();
+}
 
-void HideMousePointer() { PlatformHideMouse(); }
+void HideMousePointer() {
+    PlatformHideMouse();
+}
 
 void GetMouseCoords(int *x, int *y, int *buttons) {
     int mx, my, mb;
@@ -20,8 +26,14 @@ void GetMouseCoords(int *x, int *y, int *buttons) {
     if (buttons) *buttons = mb;
 }
 
-void SetMouseCoords(int x, int y) { PlatformSetMouse(x, y); }
+void SetMouseCoords(int x, int y) {
+    PlatformSetMouse(x, y);
+}
 
-void SetMouseLimits(int x0, int y0, int x1, int y1) { PlatformSetMouseLimits(x0, y0, x1, y1); }
+void SetMouseLimits(int x0, int y0, int x1, int y1) {
+    PlatformSetMouseLimits(x0, y0, x1, y1);
+}
 
-void ResetMouseLimits() { PlatformSetMouseLimits(0, 0, ScrMaxX, ScrMaxY); }
+void ResetMouseLimits() {
+    PlatformSetMouseLimits(0, 0, ScrMaxX, ScrMaxY);
+}

@@ -37,7 +37,7 @@ struct ModeInfo {
 // "VESA" modes: 256 colours in growing sizes (mode 0 is not offered; the
 // program asks for modes from 1 up).
 const ModeInfo VesaModes[] = {
-    {0, 0, 0},       {640, 400, 256},   {640, 480, 256},   {800, 600, 256},   {1024, 768, 256},
+    {0, 0, 0},         {640, 400, 256},   {640, 480, 256},   {800, 600, 256},   {1024, 768, 256},
     {1280, 1024, 256}, {1600, 1200, 256}, {1920, 1080, 256}, {2560, 1440, 256},
 };
 const int NumVesaModes = sizeof VesaModes / sizeof VesaModes[0];
@@ -117,7 +117,9 @@ bool PlatformHeadless() {
     return HeadlessChoice != 0;
 }
 
-void PlatformSelectHeadless(bool headless) { HeadlessChoice = headless; }
+void PlatformSelectHeadless(bool headless) {
+    HeadlessChoice = headless;
+}
 
 int PlatformRegisterDriver(const char *name) {
     std::string n = name ? name : "";
@@ -155,7 +157,8 @@ int PlatformOpenDisplay(int driver, int mode) {
         strcasecmp(name.c_str(), "VGA256") != 0)
         return Fail(-3, "display driver \"%s\" not found", name.c_str());
     ModeInfo info;
-    if (!ModeOf(name, mode, info)) return Fail(-10, "invalid mode %d for display driver %s", mode, name.c_str());
+    if (!ModeOf(name, mode, info))
+        return Fail(-10, "invalid mode %d for display driver %s", mode, name.c_str());
     if (!FailingDriver.empty() && strcasecmp(FailingDriver.c_str(), name.c_str()) == 0)
         return Fail(-2, "display driver %s does not start", name.c_str());
 
@@ -181,13 +184,20 @@ int PlatformOpenDisplay(int driver, int mode) {
 const char *PlatformDisplayErrorText(int code) {
     if (code == LastErrorCode && !LastError.empty()) return LastError.c_str();
     switch (code) {
-    case 0: return "no error";
-    case -2: return "display cannot be opened";
-    case -3: return "display driver not found";
-    case -4: return "display driver not registered";
-    case -10: return "invalid mode for the display driver";
-    case -11: return "too many display drivers registered";
-    default: return "display error";
+    case 0:
+        return "no error";
+    case -2:
+        return "display cannot be opened";
+    case -3:
+        return "display driver not found";
+    case -4:
+        return "display driver not registered";
+    case -10:
+        return "invalid mode for the display driver";
+    case -11:
+        return "too many display drivers registered";
+    default:
+        return "display error";
     }
 }
 
@@ -202,10 +212,18 @@ void PlatformCloseDisplay() {
     fb.dirty = false;
 }
 
-bool PlatformDisplayIsOpen() { return fb.open; }
-int PlatformScreenWidth() { return fb.width; }
-int PlatformScreenHeight() { return fb.height; }
-int PlatformScreenColours() { return fb.colours; }
+bool PlatformDisplayIsOpen() {
+    return fb.open;
+}
+int PlatformScreenWidth() {
+    return fb.width;
+}
+int PlatformScreenHeight() {
+    return fb.height;
+}
+int PlatformScreenColours() {
+    return fb.colours;
+}
 
 void PlatformSetPalette(const uint8_t *rgb6) {
     for (int i = 0; i < 256; ++i) {
@@ -231,7 +249,9 @@ void PlatformShownColour(int index, uint8_t rgb[3]) {
     rgb[2] = static_cast<uint8_t>(c);
 }
 
-const char *PlatformLastErrorText() { return LastError.c_str(); }
+const char *PlatformLastErrorText() {
+    return LastError.c_str();
+}
 
 bool PlatformSaveScreenshot(const char *filename) {
     if (!fb.open) {
@@ -273,7 +293,8 @@ bool PlatformSaveScreenshot(const char *filename) {
     }
     png_set_PLTE(png, info, palette, count);
     png_write_info(png, info);
-    for (int y = 0; y < fb.height; ++y) rows[static_cast<size_t>(y)] = &fb.pixels[static_cast<size_t>(y) * fb.width];
+    for (int y = 0; y < fb.height; ++y)
+        rows[static_cast<size_t>(y)] = &fb.pixels[static_cast<size_t>(y) * fb.width];
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -284,17 +305,27 @@ bool PlatformSaveScreenshot(const char *filename) {
     return true;
 }
 
-void PlatformTestFailDriver(const char *name) { FailingDriver = name ? name : ""; }
-const char *PlatformTestDriverLog() { return DriverLog.c_str(); }
-void PlatformTestClearDriverLog() { DriverLog.clear(); }
-const uint8_t *PlatformFramebuffer() { return fb.open ? fb.pixels.data() : nullptr; }
+void PlatformTestFailDriver(const char *name) {
+    FailingDriver = name ? name : "";
+}
+const char *PlatformTestDriverLog() {
+    return DriverLog.c_str();
+}
+void PlatformTestClearDriverLog() {
+    DriverLog.clear();
+}
+const uint8_t *PlatformFramebuffer() {
+    return fb.open ? fb.pixels.data() : nullptr;
+}
 
 int PlatformScreenPixel(int x, int y) {
     if (!fb.open || x < 0 || y < 0 || x >= fb.width || y >= fb.height) return 0;
     return fb.pixels[static_cast<size_t>(y) * fb.width + x];
 }
 
-bool PlatformTestWindowExists() { return !PlatformHeadless() && platform::SdlWindowExists(); }
+bool PlatformTestWindowExists() {
+    return !PlatformHeadless() && platform::SdlWindowExists();
+}
 bool PlatformTestWindowPixel(int x, int y, uint8_t rgb[3]) {
     return !PlatformHeadless() && platform::SdlWindowPixel(x, y, rgb);
 }

@@ -35,9 +35,13 @@ void UpdateClip() {
     }
 }
 
-inline uint8_t Ink(int colour) { return static_cast<uint8_t>(fb.colours == 16 ? colour & 15 : colour & 255); }
+inline uint8_t Ink(int colour) {
+    return static_cast<uint8_t>(fb.colours == 16 ? colour & 15 : colour & 255);
+}
 
-inline bool Inside(int64_t x, int64_t y) { return x >= ds.cx0 && x <= ds.cx1 && y >= ds.cy0 && y <= ds.cy1; }
+inline bool Inside(int64_t x, int64_t y) {
+    return x >= ds.cx0 && x <= ds.cx1 && y >= ds.cy0 && y <= ds.cy1;
+}
 
 inline void Plot(int64_t x, int64_t y, uint8_t c, bool xr) {
     uint8_t &p = fb.pixels[static_cast<size_t>(y) * fb.width + static_cast<size_t>(x)];
@@ -140,18 +144,30 @@ void platform::ResetDrawState() {
     UpdateClip();
 }
 
-void PlatformSetColour(int colour) { ds.colour = colour; }
-int PlatformGetColour() { return ds.colour; }
-void PlatformSetWriteMode(int mode) { ds.mode = mode == PLATFORM_XOR_PUT ? PLATFORM_XOR_PUT : PLATFORM_COPY_PUT; }
-void PlatformSetLineThickness(int thickness) { ds.thickness = thickness >= 3 ? 3 : 1; }
-void PlatformSetBackground(int colour) { ds.background = colour; }
+void PlatformSetColour(int colour) {
+    ds.colour = colour;
+}
+int PlatformGetColour() {
+    return ds.colour;
+}
+void PlatformSetWriteMode(int mode) {
+    ds.mode = mode == PLATFORM_XOR_PUT ? PLATFORM_XOR_PUT : PLATFORM_COPY_PUT;
+}
+void PlatformSetLineThickness(int thickness) {
+    ds.thickness = thickness >= 3 ? 3 : 1;
+}
+void PlatformSetBackground(int colour) {
+    ds.background = colour;
+}
 
 void PlatformSetViewport(int x0, int y0, int x1, int y1, bool clip) {
     ds.vx0 = x0, ds.vy0 = y0, ds.vx1 = x1, ds.vy1 = y1, ds.clip = clip;
     UpdateClip();
 }
 
-void PlatformResetViewport() { PlatformSetViewport(0, 0, fb.width - 1, fb.height - 1, true); }
+void PlatformResetViewport() {
+    PlatformSetViewport(0, 0, fb.width - 1, fb.height - 1, true);
+}
 
 void PlatformClearScreen() {
     if (!fb.open) return;
@@ -172,8 +188,10 @@ void PlatformLine(int x0, int y0, int x1, int y1) {
     // Three parallel lines side by side across the line's direction.
     bool steep = std::llabs(ay1 - ay0) > std::llabs(ax1 - ax0);
     for (int d = -1; d <= 1; ++d) {
-        if (steep) LineAbs(ax0 + d, ay0, ax1 + d, ay1, c, xr);
-        else LineAbs(ax0, ay0 + d, ax1, ay1 + d, c, xr);
+        if (steep)
+            LineAbs(ax0 + d, ay0, ax1 + d, ay1, c, xr);
+        else
+            LineAbs(ax0, ay0 + d, ax1, ay1 + d, c, xr);
     }
 }
 
@@ -228,14 +246,18 @@ void PlatformBar(int x0, int y0, int x1, int y1, int colour) {
     for (int64_t y = ay0; y <= ay1; ++y) {
         uint8_t *row = &fb.pixels[static_cast<size_t>(y) * fb.width + static_cast<size_t>(ax0)];
         if (ds.mode == PLATFORM_XOR_PUT)
-            for (size_t i = 0; i < w; ++i) row[i] ^= c;
+            for (size_t i = 0; i < w; ++i)
+                row[i] ^= c;
         else
             std::memset(row, c, w);
     }
-    platform::MarkDirty(static_cast<int>(ax0), static_cast<int>(ay0), static_cast<int>(ax1), static_cast<int>(ay1));
+    platform::MarkDirty(static_cast<int>(ax0), static_cast<int>(ay0), static_cast<int>(ax1),
+                        static_cast<int>(ay1));
 }
 
-const uint8_t *PlatformGlyph(unsigned char c) { return PlatformFont8x8[c]; }
+const uint8_t *PlatformGlyph(unsigned char c) {
+    return PlatformFont8x8[c];
+}
 
 void PlatformText(int x, int y, const char *text) {
     if (!fb.open || !text) return;
@@ -265,7 +287,8 @@ void PlatformPutPixel(int x, int y, int colour) {
     int64_t ax = int64_t(x) + ds.vx0, ay = int64_t(y) + ds.vy0;
     if (!Inside(ax, ay)) return;
     Plot(ax, ay, Ink(colour), false);
-    platform::MarkDirty(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(ax), static_cast<int>(ay));
+    platform::MarkDirty(static_cast<int>(ax), static_cast<int>(ay), static_cast<int>(ax),
+                        static_cast<int>(ay));
 }
 
 int PlatformGetPixel(int x, int y) {
@@ -289,7 +312,8 @@ void PlatformPutImage(int x, int y, int width, int height, const uint8_t *pixels
             *dst = op == PLATFORM_XOR_PUT ? static_cast<uint8_t>(*dst ^ c) : c;
         }
     }
-    platform::MarkDirty(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    platform::MarkDirty(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                        static_cast<int>(y1));
 }
 
 void PlatformGetImage(int x0, int y0, int x1, int y1, uint8_t *out) {
@@ -297,5 +321,6 @@ void PlatformGetImage(int x0, int y0, int x1, int y1, uint8_t *out) {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) *out++ = static_cast<uint8_t>(PlatformGetPixel(x, y));
+        for (int x = x0; x <= x1; ++x)
+            *out++ = static_cast<uint8_t>(PlatformGetPixel(x, y));
 }

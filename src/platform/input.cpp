@@ -40,15 +40,20 @@ struct Script {
     std::string name;              // TALVERIN_INPUT, or empty for pushed lines
     std::deque<std::string> lines; // not yet read
     int lineNumber = 0;
-    std::deque<uint16_t> keys;     // of the key or type line being read
-    int shift = 0;                 // shift state of that line
-    int polls = 0;                 // "no key" answers still owed by a poll line
+    std::deque<uint16_t> keys; // of the key or type line being read
+    int shift = 0;             // shift state of that line
+    int locks = 0;             // lock bits (Scroll Lock) that stay on
+    int polls = 0;             // "no key" answers still owed by a poll line
     // A mouse line waits until the program has read the mouse, but only for
     // so many polls, so that a loop that never reads it cannot hang.
     bool mouseUnread = false;
     int pollsSinceMouse = 0;
 } Script;
 const int MousePollGrace = 16;
+
+// How long a poll with nothing to do may rest; any event ends the rest at
+// once, so this costs no reaction time.
+const int IdleWaitMs = 20;
 
 void ClampMouse() {
     Mouse.x = std::clamp(Mouse.x, Mouse.limitX0, std::max(Mouse.limitX0, Mouse.limitX1));
@@ -65,15 +70,18 @@ void LoadScript() {
     if (!in) ProgError("Cannot open the input script %s", file);
     std::string line;
     std::deque<std::string> lines;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+        lines.push_back(line);
     // Lines pushed by a test before the file was read come after it.
-    for (std::string &l : Script.lines) lines.push_back(l);
+    for (std::string &l : Script.lines)
+        lines.push_back(l);
     Script.lines.swap(lines);
 }
 
 [[noreturn]] void ScriptError(const std::string &line, const char *what) {
-    ProgError("Input script %s, line %d: %s: \"%s\"", Script.name.empty() ? "(pushed lines)" : Script.name.c_str(),
-              Script.lineNumber, what, line.c_str());
+    ProgError("Input script %s, line %d: %s: \"%s\"",
+              Script.name.empty() ? "(pushed lines)" : Script.name.c_str(), Script.lineNumber, what,
+              line.c_str());
 }
 
 [[noreturn]] void ScriptUsedUp() {
@@ -104,7 +112,7 @@ LineResult ReadScriptLine(bool blocking) {
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') return NEXT_LINE;
     std::string body = line.substr(first);
-    size_t sp = body.find(' ');
+    size_t sp = body.find_first_of(" \t");
     std::string word = body.substr(0, sp);
     std::string rest = sp == std::string::npos ? "" : body.substr(sp + 1);
 
@@ -118,9 +126,17 @@ LineResult ReadScriptLine(bool blocking) {
         return Script.keys.empty() ? NEXT_LINE : KEYS_WAITING;
     }
     // The other words take blank-separated arguments.
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.erase(0, 1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+        rest.pop_back();
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.erase(0, 1);
     if (strcasecmp(word.c_str(), "key") == 0) {
+        // Scroll Lock is a lock, not a key: it toggles its bit in the shift
+        // state of the keys that follow.
+        if (strcasecmp(rest.c_str(), "ScrollLock") == 0) {
+            Script.locks ^= PCSHIFT_SCROLL;
+            return NEXT_LINE;
+        }
         int shift = 0;
         int code = PlatformKeyCodeByName(rest.c_str(), &shift);
         if (code < 0) ScriptError(line, "unknown key");
@@ -185,7 +201,8 @@ bool ScriptKeyWaiting() {
 uint16_t ScriptGetKey() {
     Script.polls = 0;
     Script.mouseUnread = false;
-    while (Script.keys.empty()) ReadScriptLine(true);
+    while (Script.keys.empty())
+        ReadScriptLine(true);
     uint16_t k = Script.keys.front();
     Script.keys.pop_front();
     return k;
@@ -218,8 +235,10 @@ void platform::MouseMovedTo(int x, int y) {
 
 void platform::MouseButton(int bit, bool down) {
     InputArrived = true;
-    if (down) Mouse.buttons |= bit;
-    else Mouse.buttons &= ~bit;
+    if (down)
+        Mouse.buttons |= bit;
+    else
+        Mouse.buttons &= ~bit;
 }
 
 void platform::InputDisplayOpened(int width, int height) {
@@ -238,6 +257,8 @@ void platform::PumpAndPresent() {
     SdlPresent();
 }
 
+void PlatformPresent() { platform::PumpAndPresent(); }
+
 // ---- Keyboard ---------------------------------------------------------------
 
 bool PlatformKeyWaiting() {
@@ -247,7 +268,7 @@ bool PlatformKeyWaiting() {
     if (!Keys.empty()) return true;
     if (!changed && !InputArrived) {
         // Nothing to do: let the machine rest until an event or the next tick.
-        platform::SdlWait(10);
+        platform::SdlWait(IdleWaitMs);
         platform::SdlPumpEvents();
     }
     InputArrived = false;
@@ -270,7 +291,7 @@ uint16_t PlatformGetKey() {
 }
 
 int PlatformShiftState() {
-    if (PlatformHeadless()) return Script.shift;
+    if (PlatformHeadless()) return Script.shift | Script.locks;
     platform::SdlPumpEvents();
     return platform::SdlShiftState();
 }
@@ -285,7 +306,8 @@ bool PlatformResetMouse() {
     if (!Mouse.presentSetting) return false;
     Mouse.hideCount = -1;
     Mouse.limitX0 = 0, Mouse.limitY0 = 0;
-    Mouse.limitX1 = std::max(0, PlatformScreenWidth() - 1), Mouse.limitY1 = std::max(0, PlatformScreenHeight() - 1);
+    Mouse.limitX1 = std::max(0, PlatformScreenWidth() - 1),
+    Mouse.limitY1 = std::max(0, PlatformScreenHeight() - 1);
     Mouse.x = PlatformScreenWidth() / 2, Mouse.y = PlatformScreenHeight() / 2;
     if (!PlatformHeadless()) {
         platform::SdlShowCursor(false);
@@ -304,7 +326,9 @@ void PlatformHideMouse() {
     if (!PlatformHeadless()) platform::SdlShowCursor(false);
 }
 
-bool PlatformMouseVisible() { return Mouse.hideCount == 0; }
+bool PlatformMouseVisible() {
+    return Mouse.hideCount == 0;
+}
 
 void PlatformGetMouse(int *x, int *y, int *buttons) {
     if (!PlatformHeadless()) platform::PumpAndPresent();
@@ -328,15 +352,18 @@ void PlatformSetMouseLimits(int x0, int y0, int x1, int y1) {
 
 // ---- Test hooks -------------------------------------------------------------
 
-void PlatformPushInputLine(const char *line) { Script.lines.push_back(line ? line : ""); }
+void PlatformPushInputLine(const char *line) {
+    Script.lines.push_back(line ? line : "");
+}
 
 void PlatformResetInput() {
-    Script = {};
-    Script.loaded = true; // a reset script does not read TALVERIN_INPUT again
+    Script = {}; // TALVERIN_INPUT is read again at the next input
     Keys.clear();
     LastKeyAwaitsText = false;
     Mouse = {};
     if (PlatformDisplayIsOpen()) platform::InputDisplayOpened(PlatformScreenWidth(), PlatformScreenHeight());
 }
 
-void PlatformSetMousePresent(bool present) { Mouse.presentSetting = present; }
+void PlatformSetMousePresent(bool present) {
+    Mouse.presentSetting = present;
+}

@@ -73,8 +73,9 @@ void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
 
 // Appends one line to the input script (as if read from TALVERIN_INPUT).
 void PlatformPushInputLine(const char *line);
-// Forgets the script, waiting keys, polls, the mouse state (presence read
-// from TALVERIN_MOUSE again) and the shift state.
+// Back to the state at program start: forgets the script (TALVERIN_INPUT is
+// read again), waiting keys, polls, the shift state and the mouse state (its
+// presence read from TALVERIN_MOUSE again).
 void PlatformResetInput();
 // Whether a mouse reports as present (overrides TALVERIN_MOUSE).
 void PlatformSetMousePresent(bool present);

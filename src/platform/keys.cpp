@@ -18,15 +18,18 @@ enum : uint8_t {
 
 struct PcKey {
     SDL_Scancode sdl;
-    const char *name; // script name of keys without a character
+    const char *name;                 // script name of keys without a character
     uint16_t plain, shift, ctrl, alt; // 0: the combination gives no key
     uint8_t flags;
 };
 
-#define LETTER(sdl, scan, ch)                                                                                  \
-    {SDL_SCANCODE_##sdl, nullptr, (scan) << 8 | (ch), (scan) << 8 | ((ch) - 32), (scan) << 8 | ((ch) - 96),   \
-     (scan) << 8, CAPS}
-#define FKEY(n, plain, shift, ctrl, alt) {SDL_SCANCODE_F##n, "F" #n, plain, shift, ctrl, alt, 0}
+#define LETTER(sdl, scan, ch)                                                                                \
+    {                                                                                                        \
+        SDL_SCANCODE_##sdl, nullptr, (scan) << 8 | (ch), (scan) << 8 | ((ch)-32), (scan) << 8 | ((ch)-96),   \
+            (scan) << 8, CAPS                                                                                \
+    }
+#define FKEY(n, plain, shift, ctrl, alt)                                                                     \
+    { SDL_SCANCODE_F##n, "F" #n, plain, shift, ctrl, alt, 0 }
 
 const PcKey Keys[] = {
     {SDL_SCANCODE_ESCAPE, "Esc", 0x011B, 0x011B, 0x011B, 0x0100, 0},
@@ -125,7 +128,9 @@ const PcKey Keys[] = {
 #undef LETTER
 #undef FKEY
 
-bool StartsWithNoCase(const char *s, const char *prefix) { return strncasecmp(s, prefix, std::strlen(prefix)) == 0; }
+bool StartsWithNoCase(const char *s, const char *prefix) {
+    return strncasecmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 } // namespace
 
@@ -180,9 +185,13 @@ int PlatformKeyCodeByName(const char *name, int *shift) {
         if (!key) return -1;
     }
     int code;
-    if (alt) code = key->alt;
-    else if (ctrl) code = key->ctrl;
-    else if (ch >= 0) code = (key->plain & 0xFF00) | ch; // the character as written
-    else code = shifted ? key->shift : key->plain;
+    if (alt)
+        code = key->alt;
+    else if (ctrl)
+        code = key->ctrl;
+    else if (ch >= 0)
+        code = (key->plain & 0xFF00) | ch; // the character as written
+    else
+        code = shifted ? key->shift : key->plain;
     return code ? code : -1;
 }

@@ -19,11 +19,11 @@ SDL_Renderer *Renderer = nullptr;
 SDL_Texture *Texture = nullptr;
 bool VideoStarted = false;
 int WindowX = SDL_WINDOWPOS_CENTERED, WindowY = SDL_WINDOWPOS_CENTERED;
-std::vector<uint8_t> Shown;     // the framebuffer as last sent to the window
-std::vector<uint32_t> Row;      // one converted rectangle
-uint32_t Lut[256];              // palette index to ARGB as shown
-bool FullUpload = true;         // the whole texture must be sent
-bool NeedRender = true;         // the window must be drawn again (exposed, resized)
+std::vector<uint8_t> Shown; // the framebuffer as last sent to the window
+std::vector<uint32_t> Row;  // one converted rectangle
+uint32_t Lut[256];          // palette index to ARGB as shown
+bool FullUpload = true;     // the whole texture must be sent
+bool NeedRender = true;     // the window must be drawn again (exposed, resized)
 
 void BuildLut() {
     for (int i = 0; i < 256; ++i) {
@@ -39,7 +39,8 @@ void Upload(int x0, int y0, int x1, int y1) {
     for (int y = 0; y < h; ++y) {
         const uint8_t *src = &fb.pixels[static_cast<size_t>(y0 + y) * fb.width + x0];
         uint32_t *dst = &Row[static_cast<size_t>(y) * w];
-        for (int x = 0; x < w; ++x) dst[x] = Lut[src[x]];
+        for (int x = 0; x < w; ++x)
+            dst[x] = Lut[src[x]];
     }
     SDL_Rect r = {x0, y0, w, h};
     SDL_UpdateTexture(Texture, &r, Row.data(), w * 4);
@@ -68,14 +69,17 @@ bool platform::SdlOpen(int width, int height, std::string &error) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = std::max(1, std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height));
-    Window = SDL_CreateWindow("TALVERIN", WindowX, WindowY, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    Window =
+        SDL_CreateWindow("TALVERIN", WindowX, WindowY, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (!Window) {
         error = SDL_GetError();
         return false;
     }
     Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer) Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (Renderer)
+        Texture =
+            SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!Renderer || !Texture) {
         error = SDL_GetError();
         SdlClose();
@@ -103,7 +107,9 @@ void platform::SdlClose() {
     Shown.clear();
 }
 
-bool platform::SdlWindowExists() { return Window != nullptr; }
+bool platform::SdlWindowExists() {
+    return Window != nullptr;
+}
 
 bool platform::SdlPresent() {
     if (!Window || !fb.open) return false;
@@ -121,11 +127,14 @@ bool platform::SdlPresent() {
         for (int y = fb.dirtyY0; y <= fb.dirtyY1; ++y) {
             size_t off = static_cast<size_t>(y) * fb.width;
             const uint8_t *a = &fb.pixels[off], *b = &Shown[off];
-            if (std::memcmp(a + fb.dirtyX0, b + fb.dirtyX0, static_cast<size_t>(fb.dirtyX1 - fb.dirtyX0 + 1)) == 0)
+            if (std::memcmp(a + fb.dirtyX0, b + fb.dirtyX0,
+                            static_cast<size_t>(fb.dirtyX1 - fb.dirtyX0 + 1)) == 0)
                 continue;
             int l = fb.dirtyX0, r = fb.dirtyX1;
-            while (a[l] == b[l]) ++l;
-            while (a[r] == b[r]) --r;
+            while (a[l] == b[l])
+                ++l;
+            while (a[r] == b[r])
+                --r;
             x0 = std::min(x0, l), x1 = std::max(x1, r);
             y0 = std::min(y0, y), y1 = y;
         }
@@ -158,12 +167,16 @@ void platform::SdlPumpEvents() {
             QueueKey(static_cast<uint16_t>(code), printable);
             break;
         }
-        case SDL_TEXTINPUT: TextTyped(e.text.text); break;
-        case SDL_MOUSEMOTION: MouseMovedTo(e.motion.x, e.motion.y); break;
+        case SDL_TEXTINPUT:
+            TextTyped(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            MouseMovedTo(e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                      : e.button.button == SDL_BUTTON_RIGHT ? 2
+            int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                              : 0;
             MouseMovedTo(e.button.x, e.button.y);
@@ -179,7 +192,8 @@ void platform::SdlPumpEvents() {
             // Closing the window asks to leave, as Esc does.
             QueueKey(PCKEY_ESC, false);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (NeedRender && Window && fb.open) {
@@ -190,8 +204,10 @@ void platform::SdlPumpEvents() {
 }
 
 void platform::SdlWait(int ms) {
-    if (VideoStarted) SDL_WaitEventTimeout(nullptr, ms);
-    else SDL_Delay(static_cast<Uint32>(ms));
+    if (VideoStarted)
+        SDL_WaitEventTimeout(nullptr, ms);
+    else
+        SDL_Delay(static_cast<Uint32>(ms));
 }
 
 void platform::SdlWarpMouse(int x, int y) {

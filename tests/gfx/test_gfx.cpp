@@ -50,7 +50,9 @@ class GfxTest : public testing::Test {
     const char *savedDriver = nullptr;
 };
 
-std::string N(const char *driver) { return std::to_string(PlatformRegisterDriver(driver)); }
+std::string N(const char *driver) {
+    return std::to_string(PlatformRegisterDriver(driver));
+}
 
 } // namespace
 
@@ -67,15 +69,20 @@ TEST_F(GfxTest, FirstInitRegistersTheConfiguredDriverAndLaterOnesReuseIt) {
     TermGfx();
     EXPECT_EQ(GfxMode, 0);
     EXPECT_FALSE(PlatformDisplayIsOpen());
-    TermGfx(); // harmless in text mode
+    TermGfx();     // harmless in text mode
     VideoMode = 4; // options read by the first call only
     EXPECT_EQ(Init(), "open " + vesa + " 2;");
     EXPECT_EQ(GfxMode, -2);
 }
 
 TEST_F(GfxTest, ModeZeroOrAFailingDriverGivesTheSixteenColourMode) {
-    struct Case { int16_t mode; const char *driver; const char *failing; } cases[] = {
-        {0, "VESA", nullptr}, {-3, "VESA", nullptr}, {2, "SVGA", nullptr}, {99, "VESA", nullptr}, {2, "VESA", "VESA"},
+    struct Case {
+        int16_t mode;
+        const char *driver;
+        const char *failing;
+    } cases[] = {
+        {0, "VESA", nullptr},  {-3, "VESA", nullptr}, {2, "SVGA", nullptr},
+        {99, "VESA", nullptr}, {2, "VESA", "VESA"},
     };
     for (const Case &c : cases) {
         GfxResetForTests();
@@ -85,8 +92,9 @@ TEST_F(GfxTest, ModeZeroOrAFailingDriverGivesTheSixteenColourMode) {
         std::string d = N(c.driver);
         std::string log = Init();
         std::string want = "open 9 2;";
-        if (c.mode > 0) want = std::string("register ") + c.driver + "=" + d + ";open " + d + " " +
-                               std::to_string(c.mode) + ";" + want;
+        if (c.mode > 0)
+            want = std::string("register ") + c.driver + "=" + d + ";open " + d + " " +
+                   std::to_string(c.mode) + ";" + want;
         EXPECT_EQ(log, want);
         EXPECT_EQ(GfxMode, 2);
         EXPECT_EQ(PlatformScreenColours(), 16);
@@ -196,12 +204,14 @@ TEST_F(GfxTest, ColourNumbersAreTranslatedOnlyIn256ColourModes) {
     const int table[16] = {0, 202, 118, 194, 183, 253, 144, 88, 96, 197, 112, 193, 176, 250, 231, 4};
     VideoMode = 0;
     Init();
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(TranslateToDoomColor(c), c);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(TranslateToDoomColor(c), c);
     EXPECT_EQ(TranslateToDoomColor(200), 200);
     SetColor(15);
     EXPECT_EQ(PlatformGetColour(), 15);
     SwitchToVGA256();
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(TranslateToDoomColor(c), table[c]);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(TranslateToDoomColor(c), table[c]);
     EXPECT_EQ(TranslateToDoomColor(200), 200);
     EXPECT_EQ(TranslateToDoomColor(16), 16);
     EXPECT_EQ(TranslateToDoomColor(-1), -1);
@@ -215,9 +225,12 @@ TEST_F(GfxTest, PaletteComesFromPlaypalAndAShortOneIsFilledWithBlack) {
     std::string dir = fixture::TempDir("palette");
     fixture::Bytes pal;
     for (int p = 0; p < 3; ++p)
-        for (int i = 0; i < 768; ++i) pal.push_back(static_cast<uint8_t>((i + 50 * p) & 255));
+        for (int i = 0; i < 768; ++i)
+            pal.push_back(static_cast<uint8_t>((i + 50 * p) & 255));
     fixture::Wad("IWAD").Add("PLAYPAL", pal).Write(dir + "/FULL.WAD");
-    fixture::Wad("IWAD").Add("PLAYPAL", fixture::Bytes(pal.begin(), pal.begin() + 1000)).Write(dir + "/SHORT.WAD");
+    fixture::Wad("IWAD")
+        .Add("PLAYPAL", fixture::Bytes(pal.begin(), pal.begin() + 1000))
+        .Write(dir + "/SHORT.WAD");
     fixture::Wad("IWAD").Add("OTHER", pal).Write(dir + "/NONE.WAD");
 
     auto shown = [](int index) {
@@ -332,7 +345,10 @@ TEST_F(ScreenTest, SunkenBoxSwapsTheEdgeColoursAroundABlackField) {
 }
 
 TEST_F(ScreenTest, MeterAlwaysShowsTheGreenColumnAtTheSplit) {
-    struct Case { float value; int lastGreen; } cases[] = {
+    struct Case {
+        float value;
+        int lastGreen;
+    } cases[] = {
         {0.5f, 60}, {0.0f, 11}, {-0.2f, 11}, {0.01f, 11}, {1.0f, 109}, {1.7f, 109}, {NAN, 109}, {0.999f, 108},
     };
     for (const Case &c : cases) {
@@ -343,7 +359,8 @@ TEST_F(ScreenTest, MeterAlwaysShowsTheGreenColumnAtTheSplit) {
         EXPECT_EQ(PlatformGetColour(), CYAN) << "the meter keeps the colour";
         for (int x = 11; x <= 109; ++x)
             for (int y = 51; y <= 59; ++y)
-                ASSERT_EQ(PlatformScreenPixel(x, y), x <= c.lastGreen ? LIGHTGREEN : BLACK) << c.value << " " << x;
+                ASSERT_EQ(PlatformScreenPixel(x, y), x <= c.lastGreen ? LIGHTGREEN : BLACK)
+                    << c.value << " " << x;
         EXPECT_EQ(PlatformScreenPixel(10, 55), DARKGRAY);
         EXPECT_EQ(PlatformScreenPixel(110, 55), WHITE);
     }

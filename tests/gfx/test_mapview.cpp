@@ -33,18 +33,37 @@ class MapDrawTest : public MapViewTest {
 } // namespace
 
 TEST_F(MapViewTest, ConversionsWrapDifferencesInSixteenBitsAndTruncateTowardZero) {
-    struct Case { float scale; int orig; int map; int screen; } x[] = {
-        {0.5f, 100, 101, 319}, {0.5f, 100, 98, 318}, {0.5f, 100, 100, 319}, {2.0f, 0, 10, 339},
-        {1 / 3.0f, 0, -7, 317}, {4.0f, 0, 100, 719}, {0.25f, -30000, 30000, 319 - 1384}, // 60000 wraps to -5536
+    struct Case {
+        float scale;
+        int orig;
+        int map;
+        int screen;
+    } x[] = {
+        {0.5f, 100, 101, 319},
+        {0.5f, 100, 98, 318},
+        {0.5f, 100, 100, 319},
+        {2.0f, 0, 10, 339},
+        {1 / 3.0f, 0, -7, 317},
+        {4.0f, 0, 100, 719},
+        {0.25f, -30000, 30000, 319 - 1384}, // 60000 wraps to -5536
     };
     for (const auto &c : x) {
         Scale = c.scale, OrigX = c.orig;
         EXPECT_EQ(MapToScreenX(c.map), c.screen) << c.scale << " " << c.map;
     }
-    struct Back { float scale; int orig; int screen; int map; } bx[] = {
-        {0.5f, 100, 318, 98}, {0.5f, 100, 320, 102}, {2.0f, 0, 320, 0}, {2.0f, 0, 318, 0},
+    struct Back {
+        float scale;
+        int orig;
+        int screen;
+        int map;
+    } bx[] = {
+        {0.5f, 100, 318, 98},
+        {0.5f, 100, 320, 102},
+        {2.0f, 0, 320, 0},
+        {2.0f, 0, 318, 0},
         // 1 / (1/3 in single precision) is 2.99999991: truncated to 2.
-        {1 / 3.0f, 0, 320, 2}, {1 / 3.0f, 0, 316, -8},
+        {1 / 3.0f, 0, 320, 2},
+        {1 / 3.0f, 0, 316, -8},
         // Not wrapped on the way back: the caller sees that it is off the map
         // (320 / 0.0500000007 is 6399.99991).
         {0.05f, 32000, 639, 32000 + 6399},
@@ -108,8 +127,14 @@ TEST_F(MapViewTest, ZoomLadderGoesFromOneTwentyFirstToFour) {
 }
 
 TEST_F(MapViewTest, ZoomingAboutThePointerKeepsThePointUnderIt) {
-    struct Case { int px, py; float from, to; } cases[] = {
-        {419, 139, 1.0f, 2.0f}, {419, 139, 1.0f, 0.1f}, {5, 470, 0.5f, 4.0f}, {600, 20, 1 / 3.0f, 0.25f},
+    struct Case {
+        int px, py;
+        float from, to;
+    } cases[] = {
+        {419, 139, 1.0f, 2.0f},
+        {419, 139, 1.0f, 0.1f},
+        {5, 470, 0.5f, 4.0f},
+        {600, 20, 1 / 3.0f, 0.25f},
     };
     for (const Case &c : cases) {
         OrigX = 1234, OrigY = -567, Scale = c.from, PointerX = c.px, PointerY = c.py;
@@ -172,7 +197,8 @@ TEST_F(MapDrawTest, ArrowsPointAlongTheirAngle) {
 
 TEST_F(MapDrawTest, OwnPointerDrawnTwiceLeavesTheScreenAsItWas) {
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) PlatformPutPixel(x, y, (x / 3 + y / 5) & 15);
+        for (int x = 0; x < 640; ++x)
+            PlatformPutPixel(x, y, (x / 3 + y / 5) & 15);
     std::vector<uint8_t> before = screen::Copy();
     PointerX = 100, PointerY = 400;
     for (int rulers : {0, 1}) {
@@ -207,7 +233,8 @@ TEST_F(MapDrawTest, PointerShapes) {
         int d = static_cast<int>(std::lround(r / std::sqrt(2.0)));
         bool found = false;
         for (int e = -1; e <= 1; ++e)
-            for (int f = -1; f <= 1; ++f) found |= PlatformScreenPixel(300 + d + e, 200 - d + f) == MAGENTA;
+            for (int f = -1; f <= 1; ++f)
+                found |= PlatformScreenPixel(300 + d + e, 200 - d + f) == MAGENTA;
         EXPECT_TRUE(found) << "circle of radius " << r;
     }
 }

@@ -25,7 +25,8 @@ inline std::vector<uint8_t> Copy() {
 
 inline int Count(int colour) {
     int n = 0;
-    for (uint8_t p : Copy()) n += p == colour;
+    for (uint8_t p : Copy())
+        n += p == colour;
     return n;
 }
 

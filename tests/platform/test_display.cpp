@@ -52,21 +52,25 @@ std::set<std::pair<long, long>> SetPixels(int x0, int y0, int x1, int y1) {
 
 void FillPattern() {
     for (int y = 0; y < PlatformScreenHeight(); ++y)
-        for (int x = 0; x < PlatformScreenWidth(); ++x) PlatformPutPixel(x, y, (x * 7 + y * 13) & 255);
+        for (int x = 0; x < PlatformScreenWidth(); ++x)
+            PlatformPutPixel(x, y, (x * 7 + y * 13) & 255);
 }
 
 } // namespace
 
 TEST_F(DisplayTest, LinesSetTheNearestPixelsWithBothEndsIncludedAndClipExactly) {
-    struct Case { long x0, y0, x1, y1; } cases[] = {
-        {10, 10, 20, 15},    {20, 15, 10, 10},    {5, 5, 5, 5},           {30, 40, 30, 10},
-        {0, 0, 639, 479},    {100, 100, 90, 300}, {-50, -20, 700, 500},   {-100000, 240, 100000, 250},
-        {320, -70000, 330, 90000}, {600, 470, 700, 600}, {-5, 10, 4, 12}, {639, 0, 0, 479},
+    struct Case {
+        long x0, y0, x1, y1;
+    } cases[] = {
+        {10, 10, 20, 15},          {20, 15, 10, 10},     {5, 5, 5, 5},         {30, 40, 30, 10},
+        {0, 0, 639, 479},          {100, 100, 90, 300},  {-50, -20, 700, 500}, {-100000, 240, 100000, 250},
+        {320, -70000, 330, 90000}, {600, 470, 700, 600}, {-5, 10, 4, 12},      {639, 0, 0, 479},
     };
     for (const Case &c : cases) {
         PlatformClearScreen();
         PlatformSetColour(9);
-        PlatformLine(static_cast<int>(c.x0), static_cast<int>(c.y0), static_cast<int>(c.x1), static_cast<int>(c.y1));
+        PlatformLine(static_cast<int>(c.x0), static_cast<int>(c.y0), static_cast<int>(c.x1),
+                     static_cast<int>(c.y1));
         std::set<std::pair<long, long>> want;
         for (auto p : ReferenceLine(c.x0, c.y0, c.x1, c.y1))
             if (p.first >= 0 && p.first < 640 && p.second >= 0 && p.second < 480) want.insert(p);
@@ -94,13 +98,15 @@ TEST_F(DisplayTest, LinesSetTheNearestPixelsWithBothEndsIncludedAndClipExactly) 
 TEST_F(DisplayTest, ThickLinesAreThreeParallelLines) {
     PlatformSetColour(4);
     PlatformSetLineThickness(3);
-    PlatformLine(10, 20, 30, 25); // mostly horizontal: one above, one below
+    PlatformLine(10, 20, 30, 25);   // mostly horizontal: one above, one below
     PlatformLine(100, 10, 103, 40); // mostly vertical: one left, one right
     PlatformSetLineThickness(1);
     std::set<std::pair<long, long>> want;
     for (int d = -1; d <= 1; ++d) {
-        for (auto p : ReferenceLine(10, 20 + d, 30, 25 + d)) want.insert(p);
-        for (auto p : ReferenceLine(100 + d, 10, 103 + d, 40)) want.insert(p);
+        for (auto p : ReferenceLine(10, 20 + d, 30, 25 + d))
+            want.insert(p);
+        for (auto p : ReferenceLine(100 + d, 10, 103 + d, 40))
+            want.insert(p);
     }
     EXPECT_EQ(SetPixels(0, 0, 639, 479), want);
 }
@@ -129,9 +135,9 @@ TEST_F(DisplayTest, CirclesAreSymmetricAndSetEachPixelOnce) {
         EXPECT_EQ(SetPixels(0, 0, 639, 479), copied) << "r " << r;
     }
     PlatformClearScreen();
-    PlatformCircle(10, 10, 30); // partly off the screen
+    PlatformCircle(10, 10, 30);     // partly off the screen
     PlatformCircle(-500, -500, 20); // wholly off
-    PlatformCircle(100, 100, -1); // nothing
+    PlatformCircle(100, 100, -1);   // nothing
     EXPECT_EQ(PlatformScreenPixel(40, 10), 5);
     EXPECT_EQ(PlatformScreenPixel(10, 40), 5);
 }
@@ -225,7 +231,8 @@ TEST_F(DisplayTest, DrawingWindowMovesTheOriginAndClips) {
 
 TEST_F(DisplayTest, ImageBlocksCopyOrCombineAndClip) {
     uint8_t block[4 * 3];
-    for (int i = 0; i < 12; ++i) block[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < 12; ++i)
+        block[i] = static_cast<uint8_t>(i + 1);
     PlatformPutImage(638, 10, 4, 3, block, PLATFORM_COPY_PUT);
     EXPECT_EQ(PlatformScreenPixel(638, 10), 1);
     EXPECT_EQ(PlatformScreenPixel(639, 12), 10);
@@ -254,12 +261,17 @@ TEST(DisplayModes, SixteenColourModeKeepsFourBits) {
 
 TEST(DisplayModes, DriversAndModeTable) {
     PlatformSelectHeadless(true);
-    struct Case { const char *driver; int mode; int err; int w, h, colours; } cases[] = {
-        {"VESA", 1, 0, 640, 400, 256},   {"VESA", 2, 0, 640, 480, 256},    {"VESA", 3, 0, 800, 600, 256},
-        {"VESA", 4, 0, 1024, 768, 256},  {"VESA", 5, 0, 1280, 1024, 256},  {"VESA", 6, 0, 1600, 1200, 256},
-        {"VESA", 7, 0, 1920, 1080, 256}, {"vesa", 8, 0, 2560, 1440, 256},  {"VGA256", 0, 0, 320, 200, 256},
-        {"VGA", 2, 0, 640, 480, 16},     {"VESA", 0, -10, 0, 0, 0},        {"VESA", 9, -10, 0, 0, 0},
-        {"VGA256", 1, -10, 0, 0, 0},     {"VGA", 1, -10, 0, 0, 0},         {"SVGA", 2, -3, 0, 0, 0},
+    struct Case {
+        const char *driver;
+        int mode;
+        int err;
+        int w, h, colours;
+    } cases[] = {
+        {"VESA", 1, 0, 640, 400, 256},   {"VESA", 2, 0, 640, 480, 256},   {"VESA", 3, 0, 800, 600, 256},
+        {"VESA", 4, 0, 1024, 768, 256},  {"VESA", 5, 0, 1280, 1024, 256}, {"VESA", 6, 0, 1600, 1200, 256},
+        {"VESA", 7, 0, 1920, 1080, 256}, {"vesa", 8, 0, 2560, 1440, 256}, {"VGA256", 0, 0, 320, 200, 256},
+        {"VGA", 2, 0, 640, 480, 16},     {"VESA", 0, -10, 0, 0, 0},       {"VESA", 9, -10, 0, 0, 0},
+        {"VGA256", 1, -10, 0, 0, 0},     {"VGA", 1, -10, 0, 0, 0},        {"SVGA", 2, -3, 0, 0, 0},
     };
     for (const Case &c : cases) {
         int d = PlatformRegisterDriver(c.driver);

@@ -23,7 +23,8 @@ class ScriptTest : public testing::Test {
         PlatformCloseDisplay();
     }
     void Lines(std::initializer_list<const char *> lines) {
-        for (const char *l : lines) PlatformPushInputLine(l);
+        for (const char *l : lines)
+            PlatformPushInputLine(l);
     }
 };
 
@@ -53,7 +54,8 @@ bool ReadPng(const std::string &path, Png &out) {
     png_get_PLTE(png, info, &pal, &n);
     out.palette.assign(pal, pal + n);
     png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; y < out.height; ++y) out.pixels.insert(out.pixels.end(), rows[y], rows[y] + out.width);
+    for (int y = 0; y < out.height; ++y)
+        out.pixels.insert(out.pixels.end(), rows[y], rows[y] + out.width);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     return ok;
@@ -62,22 +64,29 @@ bool ReadPng(const std::string &path, Png &out) {
 } // namespace
 
 TEST(KeyNames, GiveThePcKeyCodesAndShiftBits) {
-    struct Case { const char *name; int code, shift; } cases[] = {
-        {"a", 0x1E61, 0},          {"m", 0x326D, 0},          {"M", 0x324D, 0},         {"Shift+M", 0x324D, 2},
-        {"Q", 0x1051, 0},          {"#", 0x0423, 0},          {"+", 0x0D2B, 0},         {"=", 0x0D3D, 0},
-        {"-", 0x0C2D, 0},          {"_", 0x0C5F, 0},          {"1", 0x0231, 0},         {"0", 0x0B30, 0},
-        {"<", 0x333C, 0},          {">", 0x343E, 0},          {"Enter", 0x1C0D, 0},     {"Esc", 0x011B, 0},
-        {"esc", 0x011B, 0},        {"Tab", 0x0F09, 0},        {"Shift+Tab", 0x0F00, 2}, {"Backspace", 0x0E08, 0},
-        {"Space", 0x3920, 0},      {"Up", 0x4800, 0},         {"Down", 0x5000, 0},      {"Left", 0x4B00, 0},
-        {"Right", 0x4D00, 0},      {"PgUp", 0x4900, 0},       {"PgDn", 0x5100, 0},      {"Home", 0x4700, 0},
-        {"End", 0x4F00, 0},        {"Ins", 0x5200, 0},        {"Del", 0x5300, 0},       {"F1", 0x3B00, 0},
-        {"F2", 0x3C00, 0},         {"F3", 0x3D00, 0},         {"F4", 0x3E00, 0},        {"F5", 0x3F00, 0},
-        {"F8", 0x4200, 0},         {"F9", 0x4300, 0},         {"F10", 0x4400, 0},       {"F11", 0x8500, 0},
-        {"F12", 0x8600, 0},        {"Shift+F1", 0x5400, 2},   {"Alt+F", 0x2100, 8},     {"Alt+f", 0x2100, 8},
-        {"Alt+E", 0x1200, 8},      {"Alt+S", 0x1F00, 8},      {"Alt+M", 0x3200, 8},     {"Alt+I", 0x1700, 8},
-        {"Alt+O", 0x1800, 8},      {"Alt+C", 0x2E00, 8},      {"Alt+H", 0x2300, 8},     {"Shift++", 0x0D2B, 2},
-        {"Ctrl+A", 0x1E01, 4},     {"Shift+Alt+X", 0x2D00, 10}, {"Foo", -1, 0},         {"Shift+", -1, 0},
-        {"Alt+\xE9", -1, 8},
+    struct Case {
+        const char *name;
+        int code, shift;
+    } cases[] = {
+        {"a", 0x1E61, 0},         {"m", 0x326D, 0},         {"M", 0x324D, 0},
+        {"Shift+M", 0x324D, 2},   {"Q", 0x1051, 0},         {"#", 0x0423, 0},
+        {"+", 0x0D2B, 0},         {"=", 0x0D3D, 0},         {"-", 0x0C2D, 0},
+        {"_", 0x0C5F, 0},         {"1", 0x0231, 0},         {"0", 0x0B30, 0},
+        {"<", 0x333C, 0},         {">", 0x343E, 0},         {"Enter", 0x1C0D, 0},
+        {"Esc", 0x011B, 0},       {"esc", 0x011B, 0},       {"Tab", 0x0F09, 0},
+        {"Shift+Tab", 0x0F00, 2}, {"Backspace", 0x0E08, 0}, {"Space", 0x3920, 0},
+        {"Up", 0x4800, 0},        {"Down", 0x5000, 0},      {"Left", 0x4B00, 0},
+        {"Right", 0x4D00, 0},     {"PgUp", 0x4900, 0},      {"PgDn", 0x5100, 0},
+        {"Home", 0x4700, 0},      {"End", 0x4F00, 0},       {"Ins", 0x5200, 0},
+        {"Del", 0x5300, 0},       {"F1", 0x3B00, 0},        {"F2", 0x3C00, 0},
+        {"F3", 0x3D00, 0},        {"F4", 0x3E00, 0},        {"F5", 0x3F00, 0},
+        {"F8", 0x4200, 0},        {"F9", 0x4300, 0},        {"F10", 0x4400, 0},
+        {"F11", 0x8500, 0},       {"F12", 0x8600, 0},       {"Shift+F1", 0x5400, 2},
+        {"Alt+F", 0x2100, 8},     {"Alt+f", 0x2100, 8},     {"Alt+E", 0x1200, 8},
+        {"Alt+S", 0x1F00, 8},     {"Alt+M", 0x3200, 8},     {"Alt+I", 0x1700, 8},
+        {"Alt+O", 0x1800, 8},     {"Alt+C", 0x2E00, 8},     {"Alt+H", 0x2300, 8},
+        {"Shift++", 0x0D2B, 2},   {"Ctrl+A", 0x1E01, 4},    {"Shift+Alt+X", 0x2D00, 10},
+        {"Foo", -1, 0},           {"Shift+", -1, 0},        {"Alt+\xE9", -1, 8},
     };
     for (const Case &c : cases) {
         int shift = -1;
@@ -98,6 +107,16 @@ TEST_F(ScriptTest, KeysCarryTheShiftOfTheirPrefixOnly) {
     EXPECT_EQ(PlatformShiftState(), 0);
     EXPECT_EQ(PlatformGetKey(), 0x3062);
     EXPECT_EQ(PlatformGetKey(), 0x324D);
+    EXPECT_EQ(PlatformShiftState(), 0);
+}
+
+TEST_F(ScriptTest, ScrollLockStaysOnUntilPressedAgain) {
+    Lines({"key ScrollLock", "key Shift+Up", "key Down", "key ScrollLock", "key Left"});
+    EXPECT_EQ(PlatformGetKey(), PCKEY_UP);
+    EXPECT_EQ(PlatformShiftState(), PCSHIFT_SCROLL | PCSHIFT_LEFT);
+    EXPECT_EQ(PlatformGetKey(), PCKEY_DOWN);
+    EXPECT_EQ(PlatformShiftState(), PCSHIFT_SCROLL);
+    EXPECT_EQ(PlatformGetKey(), PCKEY_LEFT);
     EXPECT_EQ(PlatformShiftState(), 0);
 }
 
@@ -141,7 +160,8 @@ TEST_F(ScriptTest, MouseStartsAtTheCentreAndEveryMouseLineIsSeen) {
     Lines({"mouse 1 1 1", "key b"});
     EXPECT_EQ(PlatformGetKey(), 0x1E61);
     int polls = 0;
-    while (!PlatformKeyWaiting()) ASSERT_LT(++polls, 100);
+    while (!PlatformKeyWaiting())
+        ASSERT_LT(++polls, 100);
     EXPECT_EQ(PlatformGetKey(), 0x3062);
 }
 
@@ -156,24 +176,36 @@ TEST_F(ScriptTest, WaitingForAKeyPassesMouseAndPollLines) {
 }
 
 TEST_F(ScriptTest, UsedUpOrBrokenScriptsEndTheProgram) {
-    struct Case { std::vector<const char *> lines; bool wait; std::string message; } cases[] = {
+    struct Case {
+        std::vector<const char *> lines;
+        bool wait;
+        std::string message;
+    } cases[] = {
         {{}, false, "The input script is used up while the program waits for input"},
         {{"key a"}, true, "The input script is used up while the program waits for input"},
         {{"poll 2"}, true, "The input script is used up while the program waits for input"},
         {{"# nothing", "jump 3"}, false, "Input script (pushed lines), line 2: unknown line: \"jump 3\""},
         {{"key Foo"}, false, "Input script (pushed lines), line 1: unknown key: \"key Foo\""},
-        {{"mouse 1 2"}, false, "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2\""},
-        {{"mouse 1 2 9"}, false, "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2 9\""},
+        {{"mouse 1 2"},
+         false,
+         "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2\""},
+        {{"mouse 1 2 9"},
+         false,
+         "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2 9\""},
         {{"poll x"}, false, "Input script (pushed lines), line 1: expected poll N: \"poll x\""},
-        {{"shot /nonexistent/dir/x.png"}, false,
-         "Input script (pushed lines), line 1: cannot create /nonexistent/dir/x.png: No such file or directory: "
+        {{"shot /nonexistent/dir/x.png"},
+         false,
+         "Input script (pushed lines), line 1: cannot create /nonexistent/dir/x.png: No such file or "
+         "directory: "
          "\"shot /nonexistent/dir/x.png\""},
     };
     for (const Case &c : cases) {
         fixture::ChildResult r = fixture::RunInChild([&] {
-            for (const char *l : c.lines) PlatformPushInputLine(l);
+            for (const char *l : c.lines)
+                PlatformPushInputLine(l);
             if (c.wait) PlatformGetKey();
-            for (;;) PlatformKeyWaiting() && PlatformGetKey();
+            for (;;)
+                PlatformKeyWaiting() && PlatformGetKey();
         });
         EXPECT_EQ(r.status, 5);
         EXPECT_EQ(r.out, "\nProgram Error: *** " + c.message + " ***\n");
@@ -195,12 +227,16 @@ TEST(InputScript, DrivesAProgramEndToEndAndWritesScreenshots) {
              "mouse 300 200 1\n"
              "poll 2\n"
              "key Enter\n"
-             "shot " << shot << "\n"
+             "shot "
+          << shot
+          << "\n"
              "key Esc\n";
     }
     fixture::ChildResult r = fixture::RunInChild([&] {
         setenv("TALVERIN_INPUT", (dir + "/input.txt").c_str(), 1);
         PlatformSelectHeadless(true);
+        PlatformResetInput();
+        GfxResetForTests();
         VideoMode = 0; // the 16-colour mode
         InitGfx();
         for (;;) {
