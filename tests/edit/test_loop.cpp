@@ -110,6 +110,19 @@ TEST_F(LoopTest, DraggedVertexMergesWithTheOneItLandsOn) {
     EXPECT_EQ(MadeMapChanges, 1);
 }
 
+TEST_F(LoopTest, RenumberedVerticesKeepTheMapChanged) {
+    // The loader renumbered the vertices: the stored derived data no longer
+    // fits, so the level starts as changed geometry (nothing else changed).
+    Start(Room());
+    VerticesRenumbered = 1;
+    Run({"key Esc"});
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 1);
+    VerticesRenumbered = 0;
+    Run({"key Esc"});
+    EXPECT_EQ(MadeMapChanges, 0);
+}
+
 TEST_F(LoopTest, DragWithoutMergeMovesTheVertex) {
     Start(Room());
     Run({"key v", At(128, 128), "key d", At(200, 150), "poll 2", "key d", "key Esc", "key y"});
