@@ -56,7 +56,8 @@ int CountLines(const std::string &log, const char *prefix) {
 double RunTimed(const std::function<void()> &check) {
     PlatformResetInput();
     // More answers than any check asks for; the rest is forgotten.
-    for (int i = 0; i < 60000; i++) PlatformPushInputLine("key Space");
+    for (int i = 0; i < 60000; i++)
+        PlatformPushInputLine("key Space");
     auto t0 = std::chrono::steady_clock::now();
     check();
     auto t1 = std::chrono::steady_clock::now();
@@ -87,9 +88,13 @@ std::string WrittenSectorCheck() {
         }
         for (int v = 0; v < NumVertexes; v++) {
             if (table[static_cast<size_t>(v)] == 1)
-                std::snprintf(line, sizeof line, "\tSector #%d is not closed!\n\tThere is no SideDef ending at Vertex #%d\n", s, v);
+                std::snprintf(line, sizeof line,
+                              "\tSector #%d is not closed!\n\tThere is no SideDef ending at Vertex #%d\n", s,
+                              v);
             else if (table[static_cast<size_t>(v)] == 2)
-                std::snprintf(line, sizeof line, "\tSector #%d is not closed!\n\tThere is no SideDef starting at Vertex #%d\n", s, v);
+                std::snprintf(line, sizeof line,
+                              "\tSector #%d is not closed!\n\tThere is no SideDef starting at Vertex #%d\n",
+                              s, v);
             else
                 continue;
             out += line;
@@ -103,9 +108,14 @@ std::string WrittenSectorCheck() {
             int own = SideDefs[sd].sector;
             const char *which = side ? "first" : "second";
             if (s < 0)
-                std::snprintf(line, sizeof line, "\tSector #%d is not closed!\n\tCheck LineDef #%d (%s SideDef: #%d)\n", own, n, which, sd);
+                std::snprintf(line, sizeof line,
+                              "\tSector #%d is not closed!\n\tCheck LineDef #%d (%s SideDef: #%d)\n", own, n,
+                              which, sd);
             else if (s != own)
-                std::snprintf(line, sizeof line, "\tSectors #%d and #%d are not closed!\n\tCheck LineDef #%d (%s SideDef: #%d) and the one facing it\n", own, s, n, which, sd);
+                std::snprintf(line, sizeof line,
+                              "\tSectors #%d and #%d are not closed!\n\tCheck LineDef #%d (%s SideDef: #%d) "
+                              "and the one facing it\n",
+                              own, s, n, which, sd);
             else
                 continue;
             out += line;
@@ -117,7 +127,9 @@ std::string WrittenSectorCheck() {
 struct Counts {
     int things, linedefs, sidedefs, vertexes, sectors;
 };
-Counts Now() { return {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors}; }
+Counts Now() {
+    return {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+}
 
 } // namespace
 
@@ -188,7 +200,8 @@ int main(int argc, char **argv) {
             Counts before = Now();
             ObjectsNeeded(KIND_LINEDEF, 0);
             std::vector<int16_t> flags(static_cast<size_t>(NumLineDefs));
-            for (int n = 0; n < NumLineDefs; n++) flags[static_cast<size_t>(n)] = LineDefs[n].flags;
+            for (int n = 0; n < NumLineDefs; n++)
+                flags[static_cast<size_t>(n)] = LineDefs[n].flags;
             t[1] = RunTimed(CheckCrossReferences);
             log = TakeLog();
             int fatal = CountLines(log, "ERROR:");
@@ -221,7 +234,8 @@ int main(int argc, char **argv) {
             int wallnames = CountLines(log, "Invalid upper") + CountLines(log, "Invalid lower") +
                             CountLines(log, "Invalid normal");
 
-            const char *what[] = {"CheckSectors", "CheckCrossReferences", "CheckTextures", "CheckTextureNames"};
+            const char *what[] = {"CheckSectors", "CheckCrossReferences", "CheckTextures",
+                                  "CheckTextureNames"};
             int worst = 0;
             for (int i = 1; i < 4; i++)
                 if (t[i] > t[worst]) worst = i;
@@ -229,18 +243,20 @@ int main(int argc, char **argv) {
                 slowest = t[worst];
                 slowestWhat = std::string(name) + " " + what[worst];
             }
-            std::fprintf(stderr,
-                         "%-5s %5d | %8d %13d | %5d %3d %3d %3d %3d %2d %2d %3d | %7d %10d | %6d %5d | %s %.1f ms"
-                         " (sectors %.1f, xrefs %.1f, textures %.1f, names %.1f)\n",
-                         name, lines, open, opposite, fatal, dup, im, clr2s, set2s,
-                         before.vertexes - after.vertexes, before.sidedefs - after.sidedefs,
-                         before.sectors - after.sectors, sectex, walltex, flatnames, wallnames, what[worst],
-                         t[worst], t[0], t[1], t[2], t[3]);
+            std::fprintf(
+                stderr,
+                "%-5s %5d | %8d %13d | %5d %3d %3d %3d %3d %2d %2d %3d | %7d %10d | %6d %5d | %s %.1f ms"
+                " (sectors %.1f, xrefs %.1f, textures %.1f, names %.1f)\n",
+                name, lines, open, opposite, fatal, dup, im, clr2s, set2s, before.vertexes - after.vertexes,
+                before.sidedefs - after.sidedefs, before.sectors - after.sectors, sectex, walltex, flatnames,
+                wallnames, what[worst], t[worst], t[0], t[1], t[2], t[3]);
             ForgetLevelData();
         }
     }
-    std::fprintf(stderr, "Sector check the written way (no index): slowest %s %.1f ms, all levels %.1f ms; %d levels differ\n",
-                 writtenSlowestLevel.c_str(), writtenSlowest, writtenTotal, mismatches);
+    std::fprintf(
+        stderr,
+        "Sector check the written way (no index): slowest %s %.1f ms, all levels %.1f ms; %d levels differ\n",
+        writtenSlowestLevel.c_str(), writtenSlowest, writtenTotal, mismatches);
     std::fprintf(stderr, "slowest check: %s, %.1f ms\n", slowestWhat.c_str(), slowest);
     TermGfx();
     ForgetWTextureNames();

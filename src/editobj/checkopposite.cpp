@@ -17,7 +17,9 @@ namespace checks {
 
 namespace {
 
-int Band(int v, int shift) { return (v + 32768) >> shift; }
+int Band(int v, int shift) {
+    return (v + 32768) >> shift;
+}
 
 // Groups the LineDefs by the bands of their x (columns) or y (rows) range.
 void FillBands(int shift, bool rows, std::vector<int32_t> &first, std::vector<int16_t> &lds) {
@@ -34,9 +36,11 @@ void FillBands(int shift, bool rows, std::vector<int32_t> &first, std::vector<in
         int lo, hi;
         range(n, lo, hi);
         if (lo == hi) continue; // never crossed by a ray along that axis
-        for (int b = Band(lo, shift); b <= Band(hi - 1, shift); b++) first[static_cast<size_t>(b) + 1]++;
+        for (int b = Band(lo, shift); b <= Band(hi - 1, shift); b++)
+            first[static_cast<size_t>(b) + 1]++;
     }
-    for (size_t b = 0; b < bands; b++) first[b + 1] += first[b];
+    for (size_t b = 0; b < bands; b++)
+        first[b + 1] += first[b];
     lds.assign(static_cast<size_t>(first[bands]), 0);
     std::vector<int32_t> fill(first.begin(), first.end() - 1);
     for (int n = 0; n < NumLineDefs; n++) {

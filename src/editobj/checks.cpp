@@ -34,9 +34,13 @@ void ShowPointer() {
 }
 
 // A texture field of 8 characters that holds exactly "-".
-bool IsNoTexture(const char *field) { return std::strncmp(field, "-", 8) == 0; }
+bool IsNoTexture(const char *field) {
+    return std::strncmp(field, "-", 8) == 0;
+}
 
-bool IsSky(const char *field) { return std::strncmp(field, "F_SKY1", 8) == 0; }
+bool IsSky(const char *field) {
+    return std::strncmp(field, "F_SKY1", 8) == 0;
+}
 
 // ---- Sector closure ---------------------------------------------------------
 
@@ -83,12 +87,15 @@ bool CheckSectorClosure() {
             if (s >= 0 && s < NumSectors) sides.push_back({s, {ld.end, ld.start}});
         }
     }
-    for (const auto &e : sides) first[static_cast<size_t>(e.first) + 1]++;
-    for (int s = 0; s < NumSectors; s++) first[s + 1] += first[s];
+    for (const auto &e : sides)
+        first[static_cast<size_t>(e.first) + 1]++;
+    for (int s = 0; s < NumSectors; s++)
+        first[s + 1] += first[s];
     std::vector<Side> bySector(sides.size());
     {
         std::vector<int32_t> fill(first.begin(), first.end() - 1);
-        for (const auto &e : sides) bySector[static_cast<size_t>(fill[e.first]++)] = e.second;
+        for (const auto &e : sides)
+            bySector[static_cast<size_t>(fill[e.first]++)] = e.second;
     }
 
     std::vector<int16_t> touched;
@@ -119,7 +126,8 @@ bool CheckSectorClosure() {
             }
         }
         if (stop) return false;
-        for (int16_t v : touched) table.marks[v] = 0;
+        for (int16_t v : touched)
+            table.marks[v] = 0;
     }
     return true;
 }
@@ -144,8 +152,8 @@ void CheckSectorOpposites() {
                 std::snprintf(msg2, sizeof msg2, "Check LineDef #%d (%s SideDef: #%d)", n, which, sd);
             } else if (s != own) {
                 std::snprintf(msg1, sizeof msg1, "Sectors #%d and #%d are not closed!", own, s);
-                std::snprintf(msg2, sizeof msg2, "Check LineDef #%d (%s SideDef: #%d) and the one facing it", n,
-                              which, sd);
+                std::snprintf(msg2, sizeof msg2, "Check LineDef #%d (%s SideDef: #%d) and the one facing it",
+                              n, which, sd);
             } else {
                 continue;
             }
@@ -177,9 +185,11 @@ bool CheckLineDefReferences() {
         if (ld.sidedef1 < 0)
             std::snprintf(msg, sizeof msg, "ERROR: LineDef #%d has no first SideDef!", n);
         else if (ld.sidedef1 == ld.sidedef2)
-            std::snprintf(msg, sizeof msg, "ERROR: LineDef #%d uses the same SideDef twice (#%d)", n, ld.sidedef1);
+            std::snprintf(msg, sizeof msg, "ERROR: LineDef #%d uses the same SideDef twice (#%d)", n,
+                          ld.sidedef1);
         else if (ld.start == ld.end)
-            std::snprintf(msg, sizeof msg, "ERROR: LineDef #%d uses the same Vertex twice (#%d)", n, ld.start);
+            std::snprintf(msg, sizeof msg, "ERROR: LineDef #%d uses the same Vertex twice (#%d)", n,
+                          ld.start);
         else
             continue;
         CheckFailed(-1, -1, msg, nullptr, TRUE);

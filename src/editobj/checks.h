@@ -64,7 +64,7 @@ namespace checks {
 // includes y, one at x only those whose x range includes x.  Each band lists
 // its LineDefs in ascending order.
 struct OppositeSectorIndex {
-    int shift = 6; // band height: 1 << shift map units
+    int shift = 6;                           // band height: 1 << shift map units
     std::vector<int32_t> rowFirst, colFirst; // band b holds entries [first[b], first[b + 1])
     std::vector<int16_t> rowLineDefs, colLineDefs;
 };

@@ -33,7 +33,9 @@ using fixture::LevelData;
 // One room (0,0)-(256,256): Vertexes 0 (0,0), 1 (0,256), 2 (256,256),
 // 3 (256,0); LineDefs 0->1, 1->2, 2->3, 3->0, one-sided and impassable,
 // first sides (SideDefs 0..3) facing inwards into Sector 0.
-inline LevelData OneRoom() { return fixture::SquareRoom(); }
+inline LevelData OneRoom() {
+    return fixture::SquareRoom();
+}
 
 // Two rooms side by side: A (0,0)-(256,256) is Sector 0, B (256,0)-(512,256)
 // Sector 1, both floor 0 and ceiling 128.  LineDef 2 (Vertex 2 (256,256) to
@@ -45,11 +47,13 @@ inline LevelData TwoRooms() {
     LevelData l;
     l.vertexes = {{0, 0}, {0, 256}, {256, 256}, {256, 0}, {512, 256}, {512, 0}};
     l.sectors = {{0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}, {0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}};
-    l.sidedefs = {{0, 0, "-", "-", "GRSTNPB", 0}, {0, 0, "-", "-", "GRSTNPB", 0}, {0, 0, "-", "-", "-", 0},
-                  {0, 0, "-", "-", "-", 1},       {0, 0, "-", "-", "GRSTNPB", 0}, {0, 0, "-", "-", "GRSTNPB", 1},
+    l.sidedefs = {{0, 0, "-", "-", "GRSTNPB", 0}, {0, 0, "-", "-", "GRSTNPB", 0},
+                  {0, 0, "-", "-", "-", 0},       {0, 0, "-", "-", "-", 1},
+                  {0, 0, "-", "-", "GRSTNPB", 0}, {0, 0, "-", "-", "GRSTNPB", 1},
                   {0, 0, "-", "-", "GRSTNPB", 1}, {0, 0, "-", "-", "GRSTNPB", 1}};
-    l.linedefs = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}, {2, 3, 4, 0, 0, 2, 3}, {3, 0, 1, 0, 0, 4, -1},
-                  {2, 4, 1, 0, 0, 5, -1}, {4, 5, 1, 0, 0, 6, -1}, {5, 3, 1, 0, 0, 7, -1}};
+    l.linedefs = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}, {2, 3, 4, 0, 0, 2, 3},
+                  {3, 0, 1, 0, 0, 4, -1}, {2, 4, 1, 0, 0, 5, -1}, {4, 5, 1, 0, 0, 6, -1},
+                  {5, 3, 1, 0, 0, 7, -1}};
     l.things = {{128, 128, 90, 1, 7}};
     return l;
 }
@@ -58,11 +62,16 @@ inline LevelData TwoRooms() {
 inline testing::AssertionResult SameLevel(const LevelData &a, const LevelData &b) {
     using namespace fixture;
     const char *bad = nullptr;
-    if (PackThings(a.things) != PackThings(b.things)) bad = "THINGS";
-    else if (PackLineDefs(a.linedefs) != PackLineDefs(b.linedefs)) bad = "LINEDEFS";
-    else if (PackSideDefs(a.sidedefs) != PackSideDefs(b.sidedefs)) bad = "SIDEDEFS";
-    else if (PackVertexes(a.vertexes) != PackVertexes(b.vertexes)) bad = "VERTEXES";
-    else if (PackSectors(a.sectors) != PackSectors(b.sectors)) bad = "SECTORS";
+    if (PackThings(a.things) != PackThings(b.things))
+        bad = "THINGS";
+    else if (PackLineDefs(a.linedefs) != PackLineDefs(b.linedefs))
+        bad = "LINEDEFS";
+    else if (PackSideDefs(a.sidedefs) != PackSideDefs(b.sidedefs))
+        bad = "SIDEDEFS";
+    else if (PackVertexes(a.vertexes) != PackVertexes(b.vertexes))
+        bad = "VERTEXES";
+    else if (PackSectors(a.sectors) != PackSectors(b.sectors))
+        bad = "SECTORS";
     if (!bad) return testing::AssertionSuccess();
     return testing::AssertionFailure() << bad << " differ";
 }
@@ -151,14 +160,17 @@ class CheckTest : public testing::Test {
     // empty second line for a box of one line).
     testing::AssertionResult Boxes(const std::vector<std::pair<std::string, std::string>> &want) {
         int shown = taken;
-        while (std::filesystem::exists(dir + "/box" + std::to_string(shown) + ".png")) shown++;
+        while (std::filesystem::exists(dir + "/box" + std::to_string(shown) + ".png"))
+            shown++;
         std::string bad;
         if (shown - taken != static_cast<int>(want.size()))
-            bad = std::to_string(shown - taken) + " boxes shown, " + std::to_string(want.size()) + " expected";
+            bad =
+                std::to_string(shown - taken) + " boxes shown, " + std::to_string(want.size()) + " expected";
         for (int i = 0; i < static_cast<int>(want.size()) && i < shown - taken; i++) {
             auto pic = fixture::ReadScreenShot(dir + "/box" + std::to_string(taken + i) + ".png");
             for (const std::string &line : {want[i].first, want[i].second})
-                if (!fixture::ShowsText(pic, line)) bad += "; box " + std::to_string(i) + " lacks \"" + line + "\"";
+                if (!fixture::ShowsText(pic, line))
+                    bad += "; box " + std::to_string(i) + " lacks \"" + line + "\"";
         }
         taken = shown;
         if (bad.empty()) return testing::AssertionSuccess();
@@ -171,7 +183,8 @@ class CheckTest : public testing::Test {
         std::string s;
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, logfile)) > 0) s.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, logfile)) > 0)
+            s.append(buf, n);
         std::fseek(logfile, 0, SEEK_END);
         return s;
     }
@@ -180,8 +193,8 @@ class CheckTest : public testing::Test {
         int x = 0, y = 0;
         GetObjectCoords(objtype, objnum, &x, &y);
         if (OrigX == x && OrigY == y) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "view at (" << OrigX << ", " << OrigY << "), object at (" << x
-                                           << ", " << y << ")";
+        return testing::AssertionFailure()
+               << "view at (" << OrigX << ", " << OrigY << "), object at (" << x << ", " << y << ")";
     }
     bool ViewMoved() const { return OrigX != -5000 || OrigY != -5000; }
 
@@ -193,7 +206,8 @@ class CheckTest : public testing::Test {
         FILE *log;
     } old{};
     std::vector<const char *> oldTextures;
-    char wall0[9] = "-", wall1[9] = "GRSTNPB", wall2[9] = "WALLDEF", wall3[9] = "UPPERDEF", wall4[9] = "LOWERDEF";
+    char wall0[9] = "-", wall1[9] = "GRSTNPB", wall2[9] = "WALLDEF", wall3[9] = "UPPERDEF",
+         wall4[9] = "LOWERDEF";
     char *walls[5] = {wall0, wall1, wall2, wall3, wall4};
     char flat0[9] = "FLOOR01", flat1[9] = "FLOOR03", flat2[9] = "F_SKY1";
     char *flats[3] = {flat0, flat1, flat2};

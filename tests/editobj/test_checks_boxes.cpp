@@ -23,8 +23,8 @@ TEST_F(CheckBoxesTest, ProblemBoxLayoutKeysAndLog) {
         {"short", "second line", FALSE, "key Esc", TRUE},
         {"short", nullptr, FALSE, "key Esc", TRUE},
         {"ERROR: LineDef #5 has no first SideDef!", nullptr, TRUE, "key Esc", TRUE},
-        {"Error: Sector #3 has its ceiling too high", "The maximum difference allowed is 1023 (ceiling - floor)",
-         TRUE, "key Esc", TRUE},
+        {"Error: Sector #3 has its ceiling too high",
+         "The maximum difference allowed is 1023 (ceiling - floor)", TRUE, "key Esc", TRUE},
         {"a problem", "with two lines", FALSE, "key Space", FALSE},
         {"a fatal problem", nullptr, TRUE, "key y", FALSE},
     };
@@ -58,7 +58,8 @@ TEST_F(CheckBoxesTest, ProblemBoxLayoutKeysAndLog) {
                 EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 28, c.prompt2, WHITE));
             }
             if (c.fatal) {
-                EXPECT_TRUE(TextAt(pic, x0 + 10, next, "HERETIC will crash if you play with this level.", WHITE));
+                EXPECT_TRUE(
+                    TextAt(pic, x0 + 10, next, "HERETIC will crash if you play with this level.", WHITE));
                 EXPECT_TRUE(TextAt(pic, x0 + 10, next + 20, "Press any key to see the object", YELLOW));
             } else {
                 EXPECT_TRUE(TextAt(pic, x0 + 10, next + 10, "Press Esc to see the object,", YELLOW));
@@ -87,7 +88,8 @@ TEST_F(CheckBoxesTest, PleaseWaitBox) {
     auto pic = CurrentScreen();
     int x0 = (ScrMaxX - 172) / 2, y0 = (ScrMaxY - 30) / 2;
     EXPECT_EQ(pic.pixels[static_cast<size_t>(y0) * pic.width + x0], static_cast<uint32_t>(WHITE));
-    EXPECT_EQ(pic.pixels[static_cast<size_t>(y0 + 30) * pic.width + x0 + 172], static_cast<uint32_t>(DARKGRAY));
+    EXPECT_EQ(pic.pixels[static_cast<size_t>(y0 + 30) * pic.width + x0 + 172],
+              static_cast<uint32_t>(DARKGRAY));
     EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 5, "Checking objects...", BLACK));
     EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 15, "   Please wait", BLACK));
 }
@@ -109,7 +111,8 @@ TEST_F(CheckBoxesTest, StatisticsCountsSizesAndSwappedArrays) {
     Statistics(-1, -1);
     auto pic = CurrentScreen();
     int x0 = (ScrMaxX - 270) / 2, y0 = (ScrMaxY - 100) / 2;
-    EXPECT_EQ(pic.pixels[static_cast<size_t>(y0 + 100) * pic.width + x0 + 270], static_cast<uint32_t>(DARKGRAY));
+    EXPECT_EQ(pic.pixels[static_cast<size_t>(y0 + 100) * pic.width + x0 + 270],
+              static_cast<uint32_t>(DARKGRAY));
     EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 5, "Statistics", WHITE));
     EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 25, "Number of Things:     52 (1 K)", DARKGRAY));
     EXPECT_TRUE(TextAt(pic, x0 + 10, y0 + 35, "Number of Vertices:  127 (0 K)", DARKGRAY));

@@ -54,7 +54,8 @@ TEST_F(CheckSectorsTest, AReversedWallIsReportedAtBothVertexesThenAcrossTwoSides
     EXPECT_EQ(MemoryInUse(), inuse);
     EXPECT_FALSE(ViewMoved()) << "going on never moves the view";
     std::string want = "\nVerifying Sectors...\n";
-    for (auto &b : ReversedWallBoxes) want += "\t" + b.first + "\n\t" + b.second + "\n";
+    for (auto &b : ReversedWallBoxes)
+        want += "\t" + b.first + "\n\t" + b.second + "\n";
     EXPECT_EQ(Log(), want);
     EXPECT_FALSE(MadeChanges);
     EXPECT_TRUE(checkfix::SameLevel(fixture::TakeLevel(), RoomWithReversedWall()));
@@ -148,8 +149,9 @@ std::string WrittenSectorCheck() {
         for (int v = 0; v < NumVertexes; v++) {
             uint8_t value = table[static_cast<size_t>(v)];
             if (value != 1 && value != 2) continue;
-            std::snprintf(line, sizeof line, "\tSector #%d is not closed!\n\tThere is no SideDef %s at Vertex #%d\n",
-                          s, value == 1 ? "ending" : "starting", v);
+            std::snprintf(line, sizeof line,
+                          "\tSector #%d is not closed!\n\tThere is no SideDef %s at Vertex #%d\n", s,
+                          value == 1 ? "ending" : "starting", v);
             out += line;
         }
     }
@@ -161,13 +163,15 @@ std::string WrittenSectorCheck() {
             int own = SideDefs[sd].sector;
             const char *which = side ? "first" : "second";
             if (s < 0)
-                std::snprintf(line, sizeof line, "\tSector #%d is not closed!\n\tCheck LineDef #%d (%s SideDef: #%d)\n",
-                              own, n, which, sd);
-            else if (s != own)
                 std::snprintf(line, sizeof line,
-                              "\tSectors #%d and #%d are not closed!\n\tCheck LineDef #%d (%s SideDef: #%d) and the "
-                              "one facing it\n",
-                              own, s, n, which, sd);
+                              "\tSector #%d is not closed!\n\tCheck LineDef #%d (%s SideDef: #%d)\n", own, n,
+                              which, sd);
+            else if (s != own)
+                std::snprintf(
+                    line, sizeof line,
+                    "\tSectors #%d and #%d are not closed!\n\tCheck LineDef #%d (%s SideDef: #%d) and the "
+                    "one facing it\n",
+                    own, s, n, which, sd);
             else
                 continue;
             out += line;
@@ -181,16 +185,19 @@ std::string WrittenSectorCheck() {
 // range, missing sides and SideDefs without Sector.
 LevelData RandomLevel(std::mt19937 &rng, bool extremes) {
     LevelData l;
-    const int16_t coords[] = {-32768, -32767, -129, -128, -64, -63, -1, 0, 1, 63, 64, 65, 127, 128, 200, 32767};
+    const int16_t coords[] = {-32768, -32767, -129, -128, -64, -63, -1,  0,
+                              1,      63,     64,   65,   127, 128, 200, 32767};
     std::uniform_int_distribution<int> pick(0, 15), grid(-6, 6), small(0, 9);
     int nv = 12, nsec = 4;
     for (int i = 0; i < nv; i++) {
         if (extremes)
             l.vertexes.push_back({coords[pick(rng)], coords[pick(rng)]});
         else
-            l.vertexes.push_back({static_cast<int16_t>(32 * grid(rng)), static_cast<int16_t>(32 * grid(rng))});
+            l.vertexes.push_back(
+                {static_cast<int16_t>(32 * grid(rng)), static_cast<int16_t>(32 * grid(rng))});
     }
-    for (int i = 0; i < nsec; i++) l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
+    for (int i = 0; i < nsec; i++)
+        l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
     std::uniform_int_distribution<int> vertex(0, nv - 1), sector(-1, nsec - 1);
     for (int i = 0; i < 40; i++) {
         int16_t sd1 = -1, sd2 = -1;
@@ -202,7 +209,8 @@ LevelData RandomLevel(std::mt19937 &rng, bool extremes) {
             sd2 = static_cast<int16_t>(l.sidedefs.size());
             l.sidedefs.push_back({0, 0, "-", "-", "-", static_cast<int16_t>(sector(rng))});
         }
-        l.linedefs.push_back({static_cast<int16_t>(vertex(rng)), static_cast<int16_t>(vertex(rng)), 1, 0, 0, sd1, sd2});
+        l.linedefs.push_back(
+            {static_cast<int16_t>(vertex(rng)), static_cast<int16_t>(vertex(rng)), 1, 0, 0, sd1, sd2});
     }
     return l;
 }
@@ -226,7 +234,8 @@ TEST_F(CheckSectorsTest, TheCheckReportsWhatTheWrittenAlgorithmReports) {
         fixture::PutLevel(RandomLevel(rng, round % 2 == 1));
         std::string want = "\nVerifying Sectors...\n" + WrittenSectorCheck();
         PlatformResetInput();
-        for (int i = 0; i < 400; i++) PlatformPushInputLine("key Space");
+        for (int i = 0; i < 400; i++)
+            PlatformPushInputLine("key Space");
         std::fclose(logfile);
         logfile = std::tmpfile();
         CheckSectors();

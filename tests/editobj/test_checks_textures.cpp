@@ -33,9 +33,10 @@ TEST_F(CheckTexturesTest, SectorProblemsAreFatalAndEndTheCheckAtTheSector) {
         std::function<void(fixture::SectorRec &)> spoil;
         const char *line1, *line2;
     } cases[] = {
-        {"no ceiling", [](fixture::SectorRec &s) { s.ceilt = "-"; }, "Error: Sector #1 has no ceiling texture",
+        {"no ceiling", [](fixture::SectorRec &s) { s.ceilt = "-"; },
+         "Error: Sector #1 has no ceiling texture", brain},
+        {"no floor", [](fixture::SectorRec &s) { s.floort = "-"; }, "Error: Sector #1 has no floor texture",
          brain},
-        {"no floor", [](fixture::SectorRec &s) { s.floort = "-"; }, "Error: Sector #1 has no floor texture", brain},
         {"no ceiling nor floor", [](fixture::SectorRec &s) { s.floort = s.ceilt = "-"; },
          "Error: Sector #1 has no ceiling texture", brain},
         {"ceiling below the floor",
@@ -50,7 +51,8 @@ TEST_F(CheckTexturesTest, SectorProblemsAreFatalAndEndTheCheckAtTheSector) {
              s.floorh = 0;
              s.ceilh = 1024;
          },
-         "Error: Sector #1 has its ceiling too high", "The maximum difference allowed is 1023 (ceiling - floor)"},
+         "Error: Sector #1 has its ceiling too high",
+         "The maximum difference allowed is 1023 (ceiling - floor)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,8 +144,8 @@ TEST_F(CheckTexturesTest, MissingWallTexturesAreSetToTheDefaultOnAnyKey) {
         fixture::PutLevel(l);
         Answer(" ");
         CheckTextures();
-        EXPECT_TRUE(
-            Boxes({{c.line1, std::string("Do you want to set the texture to \"") + c.deflt + "\" and continue?"}}));
+        EXPECT_TRUE(Boxes(
+            {{c.line1, std::string("Do you want to set the texture to \"") + c.deflt + "\" and continue?"}}));
         LevelData want = l;
         want.sidedefs[static_cast<size_t>(c.sidedef)].*c.field = c.deflt;
         EXPECT_TRUE(fixture::LevelInvariants());
@@ -166,8 +168,8 @@ TEST_F(CheckTexturesTest, EscGoesToTheLineDefAndRepairsNothing) {
         OrigX = OrigY = -5000;
         Answer("e");
         CheckTextures();
-        EXPECT_TRUE(
-            Boxes({{c.line1, std::string("Do you want to set the texture to \"") + c.deflt + "\" and continue?"}}));
+        EXPECT_TRUE(Boxes(
+            {{c.line1, std::string("Do you want to set the texture to \"") + c.deflt + "\" and continue?"}}));
         int linedef = c.sidedef == 4 ? 3 : 2;
         EXPECT_TRUE(ViewedAt(KIND_LINEDEF, linedef));
         EXPECT_TRUE(SameLevel(fixture::TakeLevel(), l));
@@ -184,10 +186,24 @@ TEST_F(CheckTexturesTest, BothCeilingsSkyNeedNoUpperTexture) {
     EXPECT_TRUE(Boxes({}));
 }
 
+TEST_F(CheckTexturesTest, AFirstSideWithoutSectorIsNotLookedAt) {
+    // Sector -1 (a SideDef made before any Sector existed) counts as no side.
+    LevelData l = TwoRooms();
+    l.sidedefs[2].sector = -1;
+    l.sidedefs[2].middle = "-";
+    l.sectors[0].ceilh = 96;
+    l.sidedefs[0].sector = -1;
+    l.sidedefs[0].middle = "-";
+    fixture::PutLevel(l);
+    CheckTextures();
+    EXPECT_TRUE(Boxes({}));
+    EXPECT_FALSE(MadeChanges);
+}
+
 TEST_F(CheckTexturesTest, TheTestsOfOneLineDefRunInOrderAndGoOnAfterEachRepair) {
     LevelData l = TwoRooms();
-    l.sectors[1].ceilh = 96; // first upper
-    l.sectors[1].floorh = 16; // first lower
+    l.sectors[1].ceilh = 96;    // first upper
+    l.sectors[1].floorh = 16;   // first lower
     l.sidedefs[7].middle = "-"; // LineDef 6, one-sided
     // A long default is offered whole and stored as its first 8 characters.
     DefaultLowerTexture = "LOWERDEFAULT";
@@ -265,8 +281,9 @@ TEST_F(CheckTexturesTest, UnknownNamesAreReportedInOrder) {
     EXPECT_TRUE(fixture::ShowsText(fixture::CurrentScreen(), "Checking objects..."));
     std::string log = Log();
     EXPECT_EQ(log.substr(0, 28), "\nVerifying texture names...\n");
-    EXPECT_NE(log.find("\tInvalid lower texture in SideDef #1\n\tThe name \"badlower\" is not a wall texture\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("\tInvalid lower texture in SideDef #1\n\tThe name \"badlower\" is not a wall texture\n"),
+        std::string::npos);
 }
 
 TEST_F(CheckTexturesTest, EscAtANameGoesToItsObject) {
@@ -275,7 +292,8 @@ TEST_F(CheckTexturesTest, EscAtANameGoesToItsObject) {
     fixture::PutLevel(l);
     Answer("e");
     CheckTextureNames();
-    EXPECT_TRUE(Boxes({{"Invalid upper texture in SideDef #2", "The name \"NOSUCH\" is not a wall texture"}}));
+    EXPECT_TRUE(
+        Boxes({{"Invalid upper texture in SideDef #2", "The name \"NOSUCH\" is not a wall texture"}}));
     EXPECT_TRUE(ViewedAt(KIND_SIDEDEF, 2));
 
     l = OneRoom();
@@ -285,7 +303,8 @@ TEST_F(CheckTexturesTest, EscAtANameGoesToItsObject) {
     OrigX = OrigY = -5000;
     Answer("e");
     CheckTextureNames();
-    EXPECT_TRUE(Boxes({{"Invalid floor texture in Sector #0", "The name \"NOSUCH\" is not a floor/ceiling texture"}}));
+    EXPECT_TRUE(Boxes(
+        {{"Invalid floor texture in Sector #0", "The name \"NOSUCH\" is not a floor/ceiling texture"}}));
     EXPECT_TRUE(ViewedAt(KIND_SECTOR, 0));
 }
 

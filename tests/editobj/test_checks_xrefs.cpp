@@ -66,6 +66,10 @@ struct Repair {
     const char *what;
     LevelData faulty, repaired;
     const char *question1, *question2;
+    // 1: the repair deletes LineDefs, Vertexes or SideDefs, so the nodes must
+    // be rebuilt; 0: only flags change; -1: not looked at (unused Sectors:
+    // whether that counts as a map change is the deletion's business).
+    int mapchange;
 };
 
 std::vector<Repair> Repairs() {
@@ -78,8 +82,9 @@ std::vector<Repair> Repairs() {
         l.sidedefs.push_back({8, 0, "-", "-", "GRSTNPB", 0});
         l.linedefs.push_back({0, 1, 1, 0, 0, 4, -1});
         l.linedefs.push_back({1, 0, 1, 0, 0, 5, -1});
-        r.push_back({"duplicate LineDefs", l, OneRoom(), "There are multiple LineDefs between the same Vertices",
-                     "Do you want to delete the redundant LineDefs?"});
+        r.push_back({"duplicate LineDefs", l, OneRoom(),
+                     "There are multiple LineDefs between the same Vertices",
+                     "Do you want to delete the redundant LineDefs?", 1});
     }
     {
         LevelData l = OneRoom();
@@ -89,14 +94,14 @@ std::vector<Repair> Repairs() {
         fixed.linedefs[3].flags = 0x21;
         r.push_back({"one-sided and passable", l, fixed,
                      "Some LineDefs have only one side but their Im bit is not set",
-                     "Do you want to set the 'Impassible' flag?"});
+                     "Do you want to set the 'Impassible' flag?", 0});
     }
     {
         LevelData l = OneRoom();
         l.linedefs[2].flags = 0x05;
         r.push_back({"one-sided with the two-sided flag", l, OneRoom(),
                      "Some LineDefs have only one side but their 2S bit is set",
-                     "Do you want to clear the 'two-sided' flag?"});
+                     "Do you want to clear the 'two-sided' flag?", 0});
     }
     {
         LevelData l = TwoRooms();
@@ -105,7 +110,7 @@ std::vector<Repair> Repairs() {
         fixed.linedefs[2].flags = 0x0C;
         r.push_back({"two-sided without the two-sided flag", l, fixed,
                      "Some LineDefs have two sides but their 2S bit is not set",
-                     "Do you want to set the 'two-sided' flag?"});
+                     "Do you want to set the 'two-sided' flag?", 0});
     }
     {
         // An unused Vertex before the used ones (every reference shifts)
@@ -118,7 +123,7 @@ std::vector<Repair> Repairs() {
         }
         l.vertexes.push_back({999, 999});
         r.push_back({"unused Vertexes", l, OneRoom(), "Some Vertices are not bound to any LineDef",
-                     "Do you want to delete these unused Vertices?"});
+                     "Do you want to delete these unused Vertices?", 1});
     }
     {
         LevelData l = TwoRooms();
@@ -129,15 +134,16 @@ std::vector<Repair> Repairs() {
         }
         l.sidedefs.push_back({6, 6, "-", "-", "Y", 0});
         r.push_back({"unused SideDefs", l, TwoRooms(), "Some SideDefs are not bound to any LineDef",
-                     "Do you want to delete these unused SideDefs?"});
+                     "Do you want to delete these unused SideDefs?", 1});
     }
     {
         LevelData l = TwoRooms();
         l.sectors.insert(l.sectors.begin(), {8, 64, "FLOOR01", "FLOOR01", 100, 0, 0});
-        for (auto &s : l.sidedefs) s.sector++;
+        for (auto &s : l.sidedefs)
+            s.sector++;
         l.sectors.push_back({9, 64, "FLOOR01", "FLOOR01", 100, 0, 0});
         r.push_back({"unused Sectors", l, TwoRooms(), "Some Sectors are not bound to any SideDef",
-                     "Do you want to delete these unused Sectors?"});
+                     "Do you want to delete these unused Sectors?", -1});
     }
     return r;
 }
@@ -153,9 +159,12 @@ TEST_F(CheckXRefsTest, EachRepairAskedAppliedLeavesAConsistentLevel) {
         EXPECT_TRUE(SameLevel(fixture::TakeLevel(), r.repaired));
         // Every applied repair is a change that Q must save.
         EXPECT_TRUE(MadeChanges);
+        if (r.mapchange >= 0) {
+            EXPECT_EQ(MadeMapChanges, r.mapchange);
+        }
         EXPECT_FALSE(ViewMoved());
         // Nothing is left to repair.
-        MadeChanges = 0;
+        MadeChanges = MadeMapChanges = 0;
         CheckCrossReferences();
         EXPECT_TRUE(Boxes({}));
         EXPECT_FALSE(MadeChanges);
@@ -198,10 +207,14 @@ TEST_F(CheckXRefsTest, TheStepsComeInOrder) {
     Answer("nnnnnnn");
     CheckCrossReferences();
     EXPECT_TRUE(Boxes({
-        {"There are multiple LineDefs between the same Vertices", "Do you want to delete the redundant LineDefs?"},
-        {"Some LineDefs have only one side but their Im bit is not set", "Do you want to set the 'Impassible' flag?"},
-        {"Some LineDefs have only one side but their 2S bit is set", "Do you want to clear the 'two-sided' flag?"},
-        {"Some LineDefs have two sides but their 2S bit is not set", "Do you want to set the 'two-sided' flag?"},
+        {"There are multiple LineDefs between the same Vertices",
+         "Do you want to delete the redundant LineDefs?"},
+        {"Some LineDefs have only one side but their Im bit is not set",
+         "Do you want to set the 'Impassible' flag?"},
+        {"Some LineDefs have only one side but their 2S bit is set",
+         "Do you want to clear the 'two-sided' flag?"},
+        {"Some LineDefs have two sides but their 2S bit is not set",
+         "Do you want to set the 'two-sided' flag?"},
         {"Some Vertices are not bound to any LineDef", "Do you want to delete these unused Vertices?"},
         {"Some SideDefs are not bound to any LineDef", "Do you want to delete these unused SideDefs?"},
         {"Some Sectors are not bound to any SideDef", "Do you want to delete these unused Sectors?"},
@@ -247,7 +260,8 @@ TEST_F(CheckXRefsTest, SideDefsWithoutSectorKeepNoSectorInUse) {
     fixture::PutLevel(l);
     Answer("y");
     CheckCrossReferences();
-    EXPECT_TRUE(Boxes({{"Some Sectors are not bound to any SideDef", "Do you want to delete these unused Sectors?"}}));
+    EXPECT_TRUE(Boxes(
+        {{"Some Sectors are not bound to any SideDef", "Do you want to delete these unused Sectors?"}}));
     EXPECT_TRUE(fixture::LevelInvariants());
     EXPECT_TRUE(SameLevel(fixture::TakeLevel(), fixed));
 }
