@@ -109,9 +109,7 @@ bool CheckSectorClosure() {
             table.marks[side.to] |= 2;
         }
         std::sort(touched.begin(), touched.end());
-        bool stop = false;
         for (int16_t v : touched) {
-            if (stop) break;
             uint8_t value = table.marks[v];
             if (value != 1 && value != 2) continue;
             char msg1[MsgSize], msg2[MsgSize];
@@ -122,10 +120,9 @@ bool CheckSectorClosure() {
                 std::snprintf(msg2, sizeof msg2, "There is no SideDef starting at Vertex #%d", v);
             if (CheckFailed(-1, -1, msg1, msg2, FALSE)) {
                 GoToObject(KIND_VERTEX, v);
-                stop = true;
+                return false;
             }
         }
-        if (stop) return false;
         for (int16_t v : touched)
             table.marks[v] = 0;
     }
@@ -346,6 +343,7 @@ bool RepairTexture(int ldnum, const char *format, int sdnum, char (SideDef::*fie
     }
     ObjectsNeeded(KIND_SIDEDEF, KIND_SECTOR, 0);
     std::strncpy(SideDefs[sdnum].*field, deflt, 8);
+    // An applied repair is a change that quitting must not lose.
     MadeChanges = TRUE;
     CheckingObjects(-1, -1);
     return true;
