@@ -19,55 +19,9 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/child.h"
+#include "support/xvfb.h"
 
 namespace {
-
-// An Xvfb server started for the test and stopped with it.  It takes a
-// display number of its own, well above the low numbers that servers which
-// choose their own number (-displayfd alone) take, because two servers
-// choosing at the same moment can end up on one number.
-class XServer {
-  public:
-    XServer() {
-        for (int attempt = 0; attempt < 20 && display_.empty(); attempt++)
-            TryDisplay(300 + (getpid() + 37 * attempt) % 600);
-    }
-    ~XServer() { Stop(); }
-    const std::string &display() const { return display_; }
-
-  private:
-    void TryDisplay(int number) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string name = ":" + std::to_string(number), fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its number once it accepts clients, and exits
-        // without a word when the number is taken.
-        char buf[32] = {};
-        ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
-        close(fds[0]);
-        if (n > 0)
-            display_ = ":" + std::to_string(number);
-        else
-            Stop();
-    }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 void PushKey(SDL_Scancode code) {
     SDL_Event e{};
@@ -103,7 +57,7 @@ bool ShowsColour(int x, int y, int colour) {
 } // namespace
 
 TEST(MenuWindow, DialogsWorkInAnSdlWindow) {
-    XServer x;
+    fixture::XServer x;
     if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
     auto r = fixture::RunInChild([&] {
         setenv("DISPLAY", x.display().c_str(), 1);
