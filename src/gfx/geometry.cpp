@@ -1,11 +1,13 @@
 #include "gfx/geometry.h"
 
+#include <climits>
 #include <cmath>
 
 unsigned ComputeAngle(int dx, int dy) {
     // Truncation after adding 0.5 rounds only the angles above the x axis;
     // the ones below keep the truncated value before being wrapped.
-    long a = static_cast<long>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 10430.37835 + 0.5);
+    long a =
+        static_cast<long>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 10430.37835 + 0.5);
     return static_cast<unsigned>(a) & 0xffffu;
 }
 
@@ -13,9 +15,20 @@ int ComputeDist(int dx, int dy) {
     return static_cast<int>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)) + 0.5);
 }
 
+namespace {
+// Truncation toward zero, kept inside the range of int: a result far beyond
+// the 16-bit map stays far beyond it (for the caller to refuse) instead of
+// being undefined.
+int TruncateToInt(double v) {
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT_MIN;
+    if (v >= 2147483647.0) return INT_MAX;
+    return static_cast<int>(v);
+}
+} // namespace
+
 void RotateAndScaleCoords(int *x, int *y, double angle, double scale) {
     double r = std::hypot(static_cast<double>(*x), static_cast<double>(*y));
     double theta = std::atan2(static_cast<double>(*y), static_cast<double>(*x));
-    *x = static_cast<int>(r * scale * std::cos(theta + angle) + 0.5);
-    *y = static_cast<int>(r * scale * std::sin(theta + angle) + 0.5);
+    *x = TruncateToInt(r * scale * std::cos(theta + angle) + 0.5);
+    *y = TruncateToInt(r * scale * std::sin(theta + angle) + 0.5);
 }

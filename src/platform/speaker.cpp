@@ -1,11 +1,85 @@
-// Silent speaker until the sound back end exists.
+// The speaker as a square wave through SDL audio.  Silent when no audio
+// device can be opened and in the headless back end, where delays do not
+// wait either.
 #include "platform/speaker.h"
 
-#include <chrono>
-#include <thread>
+#include <SDL.h>
 
-void SpeakerTone(int) {}
-void SpeakerOff() {}
+#include <atomic>
+
+#include "platform/display.h"
+#include "platform/internal.h"
+
+namespace {
+
+SDL_AudioDeviceID Device = 0;
+bool AudioTried = false;
+int SampleRate = 44100;
+std::atomic<int> Frequency{0}; // 0: silence
+double Phase = 0;              // used by the audio thread only
+
+void Fill(void *, Uint8 *stream, int len) {
+    int16_t *out = reinterpret_cast<int16_t *>(stream);
+    int n = len / 2;
+    int f = Frequency.load();
+    for (int i = 0; i < n; ++i) {
+        if (f <= 0) {
+            out[i] = 0;
+            continue;
+        }
+        Phase += static_cast<double>(f) / SampleRate;
+        if (Phase >= 1.0) Phase -= static_cast<int>(Phase);
+        out[i] = Phase < 0.5 ? 3000 : -3000;
+    }
+}
+
+bool OpenAudio() {
+    if (AudioTried) return Device != 0;
+    AudioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = SampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = Fill;
+    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!Device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SampleRate = have.freq;
+    return true;
+}
+
+} // namespace
+
+void SpeakerTone(int freq) {
+    if (PlatformHeadless()) return;
+    // The timer chip cannot make tones below 19 Hz; nothing above hearing.
+    if (freq < 19 || freq > 20000) {
+        SpeakerOff();
+        return;
+    }
+    if (!OpenAudio()) return;
+    Frequency = freq;
+    SDL_PauseAudioDevice(Device, 0);
+}
+
+void SpeakerOff() {
+    Frequency = 0;
+    if (Device) SDL_PauseAudioDevice(Device, 1);
+}
+
 void PlatformDelay(int msec) {
-    if (msec > 0) std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+    if (PlatformHeadless() || msec <= 0) return;
+    // Show the screen and keep the window answering while waiting.
+    platform::PumpAndPresent();
+    Uint32 end = SDL_GetTicks() + static_cast<Uint32>(msec);
+    for (;;) {
+        Uint32 now = SDL_GetTicks();
+        if (static_cast<int32_t>(end - now) <= 0) break;
+        platform::SdlWait(static_cast<int>(end - now));
+        platform::PumpAndPresent();
+    }
 }

@@ -55,7 +55,11 @@ std::string PlatformResolveName(const char *name) {
             std::string candidate = (result.empty() || result == "/") ? result + part : result + "/" + part;
             if (part != "." && part != ".." && !FileExists(candidate)) {
                 std::string match = FindInFolder(folder, part);
-                if (match.empty()) return n;
+                if (match.empty()) {
+                    // A new file keeps its name as given, in the folder found for it.
+                    if (slash != n.size()) return n;
+                    return (result.empty() || result == "/") ? result + part : result + "/" + part;
+                }
                 candidate = (result.empty() || result == "/") ? result + match : result + "/" + match;
             }
             result = candidate;

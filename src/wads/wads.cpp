@@ -1,6 +1,7 @@
 // WAD files and the master directory.
 #include "wads/wads.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "memory/memory.h"
@@ -85,7 +86,7 @@ WadPtr BasicWadOpen(const char *filename) {
     BasicWadRead(w, &w->dirsize, 4);
     BasicWadRead(w, &w->dirstart, 4);
     // Check the directory against the file before allocating room for it.
-    if (w->dirsize < 0 || w->dirstart < 0 ||
+    if (w->dirsize < 0 || w->dirsize > INT32_MAX / 16 || w->dirstart < 0 ||
         (w->filesize >= 0 && int64_t(w->dirstart) + int64_t(w->dirsize) * 16 > w->filesize))
         ProgError("\"%s\" is not a valid WAD file (its directory lies outside the file)", filename);
     w->directory = static_cast<DirPtr>(GetFarMemory(static_cast<uint32_t>(w->dirsize) * 16u));
@@ -101,6 +102,9 @@ void BasicWadRead(WadPtr wadfile, void *addr, int32_t size) {
 }
 
 void BasicWadSeek(WadPtr wadfile, int32_t offset) {
+    // Entries usually follow each other; staying put keeps the stream's buffer.
+    FILE *f = wadfile->fileinfo;
+    if (offset >= 0 && !std::feof(f) && !std::ferror(f) && ftello(f) == offset) return;
     if (offset < 0 || std::fseek(wadfile->fileinfo, offset, SEEK_SET) != 0)
         ProgError("error reading from \"%s\"", wadfile->filename);
 }

@@ -59,3 +59,26 @@ void CheckEntryInFile(WadPtr wadfile, int32_t start, int32_t size);
 Bool IsLevelName(const char *name);
 // Copies an 8-character entry name into a terminated 9-byte buffer.
 void EntryName(char out[9], const char *name);
+
+// Directory listings, hex dumps and entry transfer.  Entry names given by
+// the caller match master entries over at most eight characters, ignoring
+// case.  Listings and dumps to standard output pause after each screenful
+// when standard input and output are terminals.
+void ListMasterDirectory(FILE *file);
+void ListFileDirectory(FILE *file, WadPtr wad);
+void DumpDirectoryEntry(FILE *file, const char *entryname);
+// Writes a one-entry patch WAD (header, directory, data) holding the entry.
+void SaveDirectoryEntry(FILE *file, const char *entryname);
+// Writes the entry's bytes alone.
+void SaveEntryToRawFile(FILE *file, const char *entryname);
+// Writes a one-entry patch WAD holding the whole raw file under the name.
+void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
+void WriteBytes(FILE *file, const void *addr, int32_t size);
+void CopyBytes(FILE *dest, FILE *source, int32_t size);
+// The first master entry whose name matches entryname as the transfers
+// match it, or null.
+MDirPtr FindMasterEntryIgnoringCase(const char *entryname);
+
+// Writes the whole master directory as a new main WAD (patchonly 0), or the
+// entries that come from patch WADs as a compound patch WAD (patchonly 1).
+void BuildNewMainWad(const char *filename, Bool patchonly);

@@ -42,3 +42,39 @@ extern FILE *logfile;
 void LogMessage(const char *logstr, ...) TVR_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
+
+// Option descriptors: one table drives both the command-line and the
+// configuration-file parsers.
+enum OptType : int16_t {
+    OPT_BOOLEAN = 0,    // Bool: "-" or a true word sets 1, "+" or a false word 0
+    OPT_INTEGER = 1,    // int16_t: decimal, low 16 bits kept
+    OPT_STRING = 2,     // const char *
+    OPT_STRINGACC = 3,  // list of strings, one item per occurrence
+    OPT_STRINGLIST = 4, // list of strings, several items per occurrence
+    OPT_END = 5,        // terminates the table
+};
+
+struct OptDesc {
+    const char *short_name;   // after "-" or "+" on the command line, or null
+    const char *long_name;    // command line and configuration key; null ends the table
+    OptType opt_type;         // what data_ptr points to
+    const char *msg_if_true;  // printed when a boolean is set; the label of other types
+    const char *msg_if_false; // printed when a boolean is cleared
+    void *data_ptr;           // the variable that receives the value
+};
+
+// The 27 options and the terminating entry.
+extern OptDesc options[28];
+
+void ParseConfigFileOptions(const char *filename);
+// argc and argv without the program name.
+void ParseCommandLineOptions(int argc, char *argv[]);
+// Appends item (the pointer itself) to the null-terminated list *list.
+void AppendItemToList(char ***list, char *item);
+
+void Usage(FILE *where);
+void Credits(FILE *where);
+void FunnyMessage(FILE *where);
+
+// The command prompt; returns when the user quits.
+void MainLoop();

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "gfx/geometry.h"
 
 TEST(Geometry, AnglesAndDistances) {
-    struct Case { int dx, dy; unsigned angle; } cases[] = {
+    struct Case {
+        int dx, dy;
+        unsigned angle;
+    } cases[] = {
         {1, 0, 0}, {0, 1, 16384}, {-1, 0, 32768}, {0, -1, 49153}, {-1, -1, 40961}, {1, 1, 8192},
     };
-    for (const Case &c : cases) EXPECT_EQ(ComputeAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
+    for (const Case &c : cases)
+        EXPECT_EQ(ComputeAngle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
     EXPECT_EQ(ComputeDist(3, 4), 5);
     EXPECT_EQ(ComputeDist(1, 1), 1);
     EXPECT_EQ(ComputeDist(0, 0), 0);
@@ -19,4 +25,24 @@ TEST(Geometry, RotateAndScaleRoundsNegativesTowardZero) {
     x = -10, y = 0;
     RotateAndScaleCoords(&x, &y, 0.0, 0.37); // -3.7 -> -3
     EXPECT_EQ(x, -3);
+}
+
+TEST(Geometry, RotateAndScaleResultsAreNotCutToSixteenBits) {
+    struct Case {
+        int x, y;
+        double angle, scale;
+        int wx, wy;
+    } cases[] = {
+        {10, 0, 1.5707963267948966, 1.0, 0, 10},
+        {0, 10, 3.141592653589793, 1.0, 0, -9}, // -10 + 0.5 truncated toward zero
+        {30000, 0, 0.0, 2.0, 60000, 0},         // off the map: the caller refuses it
+        {30000, 30000, 0.0, 1e12, INT_MAX, INT_MAX},
+        {-30000, -30000, 0.0, 1e12, INT_MIN, INT_MIN},
+    };
+    for (const Case &c : cases) {
+        int x = c.x, y = c.y;
+        RotateAndScaleCoords(&x, &y, c.angle, c.scale);
+        EXPECT_EQ(x, c.wx) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wy) << c.x << "," << c.y;
+    }
 }

@@ -1,0 +1,39 @@
+// The mouse through the platform's pointing device.
+#include "mouse/mouse.h"
+
+#include "gfx/gfx.h"
+#include "platform/input.h"
+
+Bool UseMouse = 0;
+
+void CheckMouseDriver() {
+    UseMouse = PlatformResetMouse() ? 1 : 0;
+}
+
+void ShowMousePointer() {
+    PlatformShowMouse();
+}
+
+void HideMousePointer() {
+    PlatformHideMouse();
+}
+
+void GetMouseCoords(int *x, int *y, int *buttons) {
+    int mx, my, mb;
+    PlatformGetMouse(&mx, &my, &mb);
+    if (x) *x = mx;
+    if (y) *y = my;
+    if (buttons) *buttons = mb;
+}
+
+void SetMouseCoords(int x, int y) {
+    PlatformSetMouse(x, y);
+}
+
+void SetMouseLimits(int x0, int y0, int x1, int y1) {
+    PlatformSetMouseLimits(x0, y0, x1, y1);
+}
+
+void ResetMouseLimits() {
+    PlatformSetMouseLimits(0, 0, ScrMaxX, ScrMaxY);
+}
