@@ -22,7 +22,9 @@ void PutWord(std::vector<uint8_t> &b, int v) {
 }
 
 // Division rounding down, for block numbers left of or below the grid.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ int32_t WriteReject(FILE *file) {
     int32_t size = (int32_t(NumSectors) * NumSectors + 7) / 8;
     uint8_t *buffer = static_cast<uint8_t *>(GetFarMemory(static_cast<uint32_t>(size)));
     std::memset(buffer, 0, static_cast<size_t>(size));
-    for (int i = 0; i < NumSectors; i++) SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
+    for (int i = 0; i < NumSectors; i++)
+        SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
     SaveUiMeter(SAVEUI_REJECT, 1.0);
     WriteOrFail(file, buffer, static_cast<size_t>(size));
     FreeFarMemory(buffer);
@@ -70,10 +73,9 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
                 if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127))
                     hits.push_back({i * cols + j, static_cast<int16_t>(n)});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const std::pair<int, int16_t> &a, const std::pair<int, int16_t> &b) {
-                         return a.first < b.first;
-                     });
+    std::stable_sort(
+        hits.begin(), hits.end(),
+        [](const std::pair<int, int16_t> &a, const std::pair<int, int16_t> &b) { return a.first < b.first; });
 
     std::vector<uint8_t> table, lists;
     table.reserve(8 + 2 * size_t(blocks));

@@ -21,15 +21,15 @@ const char *const kEngine = "/usr/games/chocolate-doom";
 
 } // namespace
 
-TEST(GameTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
+TEST(GameEngineTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
     ASSERT_TRUE(std::filesystem::exists(kFreedoom)) << "Debian package freedoom is missing";
     ASSERT_TRUE(std::filesystem::exists(kEngine)) << "Debian package chocolate-doom is missing";
     ASSERT_EQ(RunCommand("command -v xvfb-run").status, 0) << "Debian package xvfb is missing";
 
     std::string dir = std::string(TALVERIN_BINARY_DIR) + "/game-test-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir + "/home");
-    ChildResult bsp = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + kFreedoom + " -o " + dir +
-                                 " E1M4 E2M3 E3M3 E4M6");
+    ChildResult bsp = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + kFreedoom + " -o " +
+                                 dir + " E1M4 E2M3 E3M3 E4M6");
     ASSERT_EQ(bsp.status, 0) << bsp.out;
 
     // Without -nogui the engine shows its closing message in a dialog and
@@ -43,7 +43,8 @@ TEST(GameTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
         script += std::string("echo DEMO") + std::to_string(demo) + "; timeout 300 " + kEngine + " -iwad " +
                   kFreedoom + " -file " + files + " -timedemo demo" + std::to_string(demo) +
                   " -nogui -nosound -nomusic -width 320 -height 200; echo STATUS $?; ";
-    ChildResult game = RunCommand("HOME=" + dir + "/home xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + script + "'");
+    ChildResult game =
+        RunCommand("HOME=" + dir + "/home xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + script + "'");
     ASSERT_EQ(game.status, 0) << game.out;
     for (int demo = 1; demo <= 4; demo++) {
         size_t from = game.out.find("DEMO" + std::to_string(demo) + "\n");
@@ -54,7 +55,9 @@ TEST(GameTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
         for (const char *level : {"E1M4", "E2M3", "E3M3", "E4M6"})
             EXPECT_NE(run.find(" adding " + dir + "/" + level + ".WAD"), std::string::npos) << run;
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(run, m, std::regex("timed ([0-9]+) gametics"))) << "demo " << demo << ":\n" << run;
+        ASSERT_TRUE(std::regex_search(run, m, std::regex("timed ([0-9]+) gametics")))
+            << "demo " << demo << ":\n"
+            << run;
         EXPECT_GT(std::stoi(m[1]), 0);
     }
     std::filesystem::remove_all(dir);
