@@ -329,3 +329,25 @@ TEST_F(SaveLevelTest, RenumberedVerticesNeverMeetCopiedDerivedData) {
         CloseWadFiles();
     }
 }
+
+TEST_F(SaveLevelTest, SavesTheSameFileWhenMemoryRunsShort) {
+    // With a heap limit the builder's allocations push the level arrays out
+    // to swap files again and again; every pointer must be read anew.
+    LevelData l = levelfix::RowOfRooms(1000);
+    LoadLevel(l);
+    Save();
+    ASSERT_TRUE(saved_ok);
+    Bytes free_run = ReadFile(Path("OUT.WAD"));
+    ForgetLevelData();
+    CloseWadFiles();
+
+    LoadLevel(l);
+    TakeSwapHistory();
+    SetMemoryLimit(MemoryInUse() + 100000);
+    Save();
+    SetMemoryLimit(0);
+    ASSERT_TRUE(saved_ok);
+    EXPECT_NE(TakeSwapHistory(), "");
+    EXPECT_EQ(ReadFile(Path("OUT.WAD")), free_run);
+    EXPECT_EQ(NumVertexes, int(l.vertexes.size()));
+}
