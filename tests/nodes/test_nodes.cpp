@@ -214,6 +214,37 @@ TEST_F(NodesTest, NoSideDefsDrawsTheMeterFullAndPlacesTheBlockmapAtTheOrigin) {
     EXPECT_EQ(Words(s["BLOCKMAP"]), W({-64, -64, 2, 2, 8, 10, 12, 14, 0, -1, 0, -1, 0, -1, 0, -1}));
 }
 
+TEST_F(NodesTest, MapWiderThan32767UnitsIsSplitWithoutWrapping) {
+    // Two square rooms 59744 units apart: differences of coordinates leave 16
+    // bits, and wrapped they would put the rooms on the same side of each
+    // other's walls.  Formed in 32 bits, the first room's east wall divides
+    // them.
+    Saved s = BuildAndSave(MakeLevel({{-30000, 0},
+                                      {-30000, 256},
+                                      {-29744, 256},
+                                      {-29744, 0}, //
+                                      {29744, 0},
+                                      {29744, 256},
+                                      {30000, 256},
+                                      {30000, 0}},
+                                     {{0, 1, 0, -1},
+                                      {1, 2, 0, -1},
+                                      {2, 3, 0, -1},
+                                      {3, 0, 0, -1}, //
+                                      {4, 5, 1, -1},
+                                      {5, 6, 1, -1},
+                                      {6, 7, 1, -1},
+                                      {7, 4, 1, -1}},
+                                     2));
+    ASSERT_TRUE(saved_ok);
+    EXPECT_EQ(Words(s["SSECTORS"]), W({4, 0, 4, 4}));
+    std::vector<int> segs = Words(s["SEGS"]);
+    for (int k = 0; k < 8; k++)
+        EXPECT_EQ(segs[size_t(6 * k + 3)] / 4, k / 4) << "seg " << k; // LineDef's room
+    EXPECT_EQ(Words(s["NODES"]), W({-29744, 256, 0, -256, 256, 0, -30000, -29744, 256, 0, 29744, 30000, //
+                                    0x8000, 0x8001}));
+}
+
 // ComputeIntersection on two segs: the partition (seg1) and the seg cut.
 namespace {
 
