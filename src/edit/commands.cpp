@@ -6,6 +6,8 @@
 
 #include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/checks.h"
+#include "editobj/editobj.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "memory/memory.h"
@@ -396,7 +398,21 @@ void MiscCommand(int x0, int y0) {
 void EditObjectsCommand() {
     {
         TemporarySelection temp;
-        NotImplemented(); // EditObjectsInfo(0, 30, EditMode, Selected)
+        EditObjectsInfo(0, 30, EditMode, Selected);
+    }
+    RedrawMap = 1;
+    StopDragAndBox();
+}
+
+// The checks may delete and renumber objects: a selection or a current
+// object taken before them may name objects that are gone.
+void CheckCommand(int x0, int y0) {
+    int16_t before[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    CheckLevel(x0, y0);
+    int16_t after[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    if (std::memcmp(before, after, sizeof before) != 0) {
+        ForgetSelection(&Selected);
+        CurObject = -1;
     }
     RedrawMap = 1;
     StopDragAndBox();
@@ -620,8 +636,8 @@ int MenuBarCommand(int key) {
         }
         StandardObjectCommand(282, 19);
         return 0;
-    case 0x2E:            // Check
-        NotImplemented(); // CheckLevel(354, 19)
+    case 0x2E: // Check
+        CheckCommand(354, 19);
         return 0;
     case 0x23: { // Help
         char i[32];
@@ -677,8 +693,7 @@ void ExecuteCommand(int key, int keychar, int altkey) {
         StandardObjectCommand(-1, -1);
         break;
     case CMD_CHECK:
-        NotImplemented(); // CheckLevel(-1, -1)
-        RedrawMap = 1;
+        CheckCommand(-1, -1);
         break;
     case CMD_INFOBAR:
         InfoShown = !InfoShown;
