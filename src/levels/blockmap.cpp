@@ -12,10 +12,6 @@
 
 namespace {
 
-void WriteOrFail(FILE *file, const void *data, size_t size) {
-    if (size && std::fwrite(data, 1, size, file) != size) ProgError("error writing to file");
-}
-
 void PutWord(std::vector<uint8_t> &b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xff));
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
@@ -38,7 +34,7 @@ int32_t WriteReject(FILE *file) {
     for (int i = 0; i < NumSectors; i++)
         SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
     SaveUiMeter(SAVEUI_REJECT, 1.0);
-    WriteOrFail(file, buffer, static_cast<size_t>(size));
+    WriteBytes(file, buffer, size);
     FreeFarMemory(buffer);
     return size;
 }
@@ -103,8 +99,8 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
         }
     }
     SaveUiMeter(SAVEUI_BLOCKMAP, 1.0);
-    WriteOrFail(file, table.data(), table.size());
-    WriteOrFail(file, lists.data(), lists.size());
+    WriteBytes(file, table.data(), static_cast<int32_t>(table.size()));
+    WriteBytes(file, lists.data(), static_cast<int32_t>(lists.size()));
 
     // The game reads the offsets and the origin as signed 16-bit numbers.
     *toolarge = offsettoolarge || x0 < -32768 || y0 < -32768;

@@ -48,12 +48,8 @@ void PutName(Bytes &b, const char *name) {
     b.insert(b.end(), name, name + 8);
 }
 
-void WriteOrFail(FILE *file, const void *data, size_t size) {
-    if (size && std::fwrite(data, 1, size, file) != size) ProgError("error writing to file");
-}
-
 int32_t WriteBuffer(FILE *file, const Bytes &b) {
-    WriteOrFail(file, b.data(), b.size());
+    WriteBytes(file, b.data(), static_cast<int32_t>(b.size()));
     return static_cast<int32_t>(b.size());
 }
 
@@ -77,15 +73,7 @@ int32_t CopyEntry(FILE *file, int entry) {
     if (!m || m->dir.size == 0) return 0;
     CheckEntryInFile(m->wadfile, m->dir.start, m->dir.size);
     BasicWadSeek(m->wadfile, m->dir.start);
-    char *buffer = static_cast<char *>(GetFarMemory(32770));
-    int32_t left = m->dir.size;
-    while (left > 0) {
-        int32_t piece = left > 32768 ? 32768 : left;
-        BasicWadRead(m->wadfile, buffer, piece);
-        WriteOrFail(file, buffer, static_cast<size_t>(piece));
-        left -= piece;
-    }
-    FreeFarMemory(buffer);
+    CopyBytes(file, m->wadfile->fileinfo, m->dir.size);
     return m->dir.size;
 }
 
