@@ -4,6 +4,8 @@
 // cannot take.
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -187,7 +189,7 @@ TEST_F(SaveLevelTest, DecliningTheRebuildWritesVertexesButCopiesTheRest) {
     LoadLevel(l);
     Vertexes[2].x = 300; // moved: the geometry changed
     Expert = 0;
-    SaveUiRebuildAnswer = 0;
+    PlatformPushInputLine("key n");
     Saved s = Save();
     ASSERT_TRUE(saved_ok);
     LevelData moved = SquareRoom();
@@ -199,7 +201,7 @@ TEST_F(SaveLevelTest, DecliningTheRebuildWritesVertexesButCopiesTheRest) {
     EXPECT_EQ(MadeMapChanges, 1);
 
     // Asked again and answered yes, it rebuilds.
-    SaveUiRebuildAnswer = 1;
+    PlatformPushInputLine("key y");
     s = Save();
     ASSERT_TRUE(saved_ok);
     EXPECT_EQ(s["SEGS"].size(), 4u * 12);
@@ -309,7 +311,7 @@ TEST_F(SaveLevelTest, RenumberedVerticesNeverMeetCopiedDerivedData) {
         Things[0].xpos = 40;
         MadeChanges = 1;
         Expert = rebuild;
-        SaveUiRebuildAnswer = rebuild;
+        if (!rebuild) PlatformPushInputLine("key n");
         Saved s = Save(false);
         ASSERT_TRUE(saved_ok);
         std::vector<int> v = Words(s["VERTEXES"]), ld = Words(s["LINEDEFS"]);

@@ -111,14 +111,12 @@ class SaveTest : public levelfix::LevelTest {
         Quieter = 1; // the beeps of a level without nodes would only wait
         SplitFactor = 8;
         SaveUiBatch = 0;
-        SaveUiRebuildAnswer = 1;
     }
     void TearDown() override {
         Expert = 0;
         Quieter = 0;
         SplitFactor = 8;
         SaveUiBatch = 0;
-        SaveUiRebuildAnswer = 1;
         NodesPlainSearch = 0;
         levelfix::LevelTest::TearDown();
     }
