@@ -1,9 +1,13 @@
 // The BSP node builder.
 //
-// A region's segs are read once into flat coordinate arrays.  The partition
-// is the seg of least cost (the larger side plus SplitFactor per split), the
-// earlier seg on ties.  Two facts make the search cheap without changing its
-// answer:
+// The builder works on regions held as flat arrays: each region's segs with
+// their coordinates and the number of the line each lies on, in list order.
+// The children's arrays are made while the parent's segs are divided, so the
+// vertex array is read once, at the start.
+//
+// The partition is the seg of least cost (the larger side plus SplitFactor
+// per split), the earlier seg on ties.  Some facts make the search cheap
+// without changing its answer:
 //  - how a seg is classified against a candidate depends only on the
 //    candidate's line and direction (the split point, computed exactly and
 //    truncated, is the same whichever seg of the line defines it, and the
@@ -15,14 +19,21 @@
 //  - a candidate's cost only grows as segs are counted (for a split factor
 //    of 0 or more), so lines are tried in order of a lower bound and dropped
 //    as soon as they can no longer beat the best so far.
+//  - a seg whose ends both lie strictly on one side of a line is counted on
+//    that side without further test.  For an axis-parallel line such segs
+//    are counted from sorted coordinates; for a diagonal one, whole cells of
+//    a grid of the region's segs are counted at once when the cell's box
+//    lies on one side.  Only the segs that reach the line are classified.
 // FindNodeLinePlain keeps the plain evaluation, seg against seg, for checks
 // and for negative split factors.
 #include "nodes/nodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "gfx/geometry.h"
@@ -45,35 +56,89 @@ Bool NodesPlainSearch = 0;
 
 namespace {
 
-// The partition seg of the current call and the tails of its two lists.
-SEPtr nodeline = nullptr;
-SEPtr lastseg1 = nullptr, lastseg2 = nullptr;
-
 constexpr int64_t kNoCost = std::numeric_limits<int64_t>::max();
 
-// Coordinates of a region's segs, in list order.
-struct Region {
-    std::vector<SEPtr> seg;
-    std::vector<int32_t> x1, y1, x2, y2;
-    int n = 0;
+// The ends of a seg.
+struct XY {
+    int32_t x1, y1, x2, y2;
 };
 
-void LoadRegion(SEPtr list, Region &r) {
-    r.n = 0;
-    for (SEPtr s = list; s; s = s->next)
-        r.n++;
-    r.seg.resize(r.n);
-    r.x1.resize(r.n), r.y1.resize(r.n), r.x2.resize(r.n), r.y2.resize(r.n);
-    const Vertex *v = Vertexes;
-    int i = 0;
-    for (SEPtr s = list; s; s = s->next, i++) {
-        r.seg[i] = s;
-        r.x1[i] = v[s->start].x;
-        r.y1[i] = v[s->start].y;
-        r.x2[i] = v[s->end].x;
-        r.y2[i] = v[s->end].y;
+// Numbers for the lines segs lie on: one number for every seg of a line,
+// whichever way it points.  Keys are the primitive normal (a, b), signed so
+// that a > 0 or a = 0 < b, and the offset c = a x + b y.
+class LineTable {
+  public:
+    LineTable() { slots_.assign(1024, Slot{}); }
+
+    // The line's number times 2, plus 1 when the seg points against the
+    // line's own direction; -1 for a seg without length.
+    int32_t Number(const XY &s) {
+        int64_t dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        if (dx == 0 && dy == 0) return -1;
+        int64_t a, b;
+        if (dx == 0)
+            a = dy > 0 ? 1 : -1, b = 0;
+        else if (dy == 0)
+            a = 0, b = dx > 0 ? -1 : 1;
+        else {
+            int64_t g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            a = dy / g, b = -dx / g;
+        }
+        int32_t dir = 0;
+        if (a < 0 || (a == 0 && b < 0)) {
+            a = -a, b = -b;
+            dir = 1;
+        }
+        return Find(a, b, a * s.x1 + b * s.y1) * 2 + dir;
     }
-}
+
+    int32_t Count() const { return count_; }
+
+  private:
+    struct Slot {
+        int64_t ab = -1, c = 0;
+        int32_t id = -1;
+    };
+    std::vector<Slot> slots_;
+    int32_t count_ = 0;
+
+    int32_t Find(int64_t a, int64_t b, int64_t c) {
+        int64_t ab = (a << 18) | (b + 131072); // a < 2^17, |b| < 2^17
+        uint64_t h = uint64_t(ab) * 0x9E3779B97F4A7C15ull ^ uint64_t(c) * 0xC2B2AE3D27D4EB4Full;
+        size_t mask = slots_.size() - 1;
+        for (size_t k = (h >> 20) & mask;; k = (k + 1) & mask) {
+            Slot &s = slots_[k];
+            if (s.id < 0) {
+                s = {ab, c, count_++};
+                if (size_t(count_) * 2 > slots_.size()) Grow();
+                return count_ - 1;
+            }
+            if (s.ab == ab && s.c == c) return s.id;
+        }
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot &s : old) {
+            if (s.id < 0) continue;
+            uint64_t h = uint64_t(s.ab) * 0x9E3779B97F4A7C15ull ^ uint64_t(s.c) * 0xC2B2AE3D27D4EB4Full;
+            size_t k = (h >> 20) & mask;
+            while (slots_[k].id >= 0)
+                k = (k + 1) & mask;
+            slots_[k] = s;
+        }
+    }
+};
+
+// A region: its segs in list order, their ends and their line numbers.
+struct Region {
+    std::vector<SEPtr> seg;
+    std::vector<XY> xy;
+    std::vector<int32_t> line;
+    int n() const { return static_cast<int>(seg.size()); }
+};
 
 // A partition line: through (x, y) along (dx, dy).
 struct Line {
@@ -81,12 +146,12 @@ struct Line {
     bool dxpos, dypos; // signs of the direction, for segs lying on the line
 };
 
-Line LineOf(const Region &r, int i) {
+Line LineOf(const XY &s) {
     Line l;
-    l.x = r.x1[i];
-    l.y = r.y1[i];
-    l.dx = r.x2[i] - r.x1[i];
-    l.dy = r.y2[i] - r.y1[i];
+    l.x = s.x1;
+    l.y = s.y1;
+    l.dx = s.x2 - s.x1;
+    l.dy = s.y2 - s.y1;
     l.dxpos = l.dx > 0;
     l.dypos = l.dy > 0;
     return l;
@@ -119,7 +184,7 @@ Cut Intersect(const Line &p, int32_t x2, int32_t y2, int32_t dx2, int32_t dy2, i
 }
 
 // Results of classifying a seg against a partition.
-enum Side {
+enum Side : uint8_t {
     SIDE_1,    // whole on the first (right) side
     SIDE_2,    // whole on the second (left) side
     SPLIT_1_2, // cut: starts on the first side, ends on the second
@@ -127,11 +192,11 @@ enum Side {
 };
 
 // The side of a point: a > b first side, a = b on the line, a < b second.
-inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int *nx, int *ny) {
-    int64_t a = int64_t(l.dy) * (sx1 - l.x), b = int64_t(l.dx) * (sy1 - l.y);
-    int64_t c = int64_t(l.dy) * (sx2 - l.x), d = int64_t(l.dx) * (sy2 - l.y);
+inline Side Classify(const Line &l, const XY &s, int *nx, int *ny) {
+    int64_t a = int64_t(l.dy) * (s.x1 - l.x), b = int64_t(l.dx) * (s.y1 - l.y);
+    int64_t c = int64_t(l.dy) * (s.x2 - l.x), d = int64_t(l.dx) * (s.y2 - l.y);
     if (a != b && c != d && (a > b) != (c > d)) {
-        switch (Intersect(l, sx1, sy1, sx2 - sx1, sy2 - sy1, nx, ny)) {
+        switch (Intersect(l, s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1, nx, ny)) {
         case CUT_POINT:
             return a > b ? SPLIT_1_2 : SPLIT_2_1;
         // Refused near its start: nearly all of the seg lies on its end's side.
@@ -144,13 +209,13 @@ inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32
     if (a > b) return SIDE_1;
     if (a == b) {
         if (c > d) return SIDE_1;
-        if (c == d) return ((sx2 - sx1 > 0) == l.dxpos && (sy2 - sy1 > 0) == l.dypos) ? SIDE_1 : SIDE_2;
+        if (c == d) return ((s.x2 - s.x1 > 0) == l.dxpos && (s.y2 - s.y1 > 0) == l.dypos) ? SIDE_1 : SIDE_2;
     }
     return SIDE_2;
 }
 
-inline bool ZeroLength(const Region &r, int i) {
-    return r.x1[i] == r.x2[i] && r.y1[i] == r.y2[i];
+inline bool ZeroLength(const XY &s) {
+    return s.x1 == s.x2 && s.y1 == s.y2;
 }
 
 inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
@@ -160,22 +225,23 @@ inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
 // The written search: every seg a candidate, in list order, each counted
 // against every seg with the early stop after each one.
 int FindPlain(const Region &r) {
+    const int n = r.n();
     int64_t bestcost = kNoCost;
     int best = -1;
-    for (int i = 0; i < r.n; i++) {
+    for (int i = 0; i < n; i++) {
         // A seg without length has no direction to partition by.
-        if (ZeroLength(r, i)) continue;
-        Line l = LineOf(r, i);
+        if (ZeroLength(r.xy[i])) continue;
+        Line l = LineOf(r.xy[i]);
         int64_t splits = (l.dx != 0 && l.dy != 0) ? 1 : 0;
         int64_t num1 = 0, num2 = 0;
         bool stopped = false;
-        for (int j = 0; j < r.n; j++) {
+        for (int j = 0; j < n; j++) {
             if (j == i) {
                 num1++;
                 continue;
             }
             int nx, ny;
-            switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
+            switch (Classify(l, r.xy[j], &nx, &ny)) {
             case SIDE_1:
                 num1++;
                 break;
@@ -202,37 +268,192 @@ int FindPlain(const Region &r) {
     return best;
 }
 
+// Regions smaller than this are searched without a grid.
+constexpr int kGridMin = 48;
+// Segs per cell the grid aims at.
+constexpr int kSegsPerCell = 6;
+
 // One candidate line of the fast search.
 struct Candidate {
-    int rep;       // its earliest seg in the region
     int64_t bound; // no seg of the line can cost less
+    int32_t rep;   // its earliest seg in the region
     int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
 };
+
+// The region's segs binned by the middle of each, with the box of each
+// non-empty cell.  A seg longer than a cell is kept apart and always
+// classified, so that the boxes stay small.
+struct Grid {
+    // Non-empty cells: twice the centre of the box, its width and height,
+    // and the run of segs in 'segs'.
+    std::vector<int64_t> cx2, cy2, w, h;
+    std::vector<int32_t> first, count;
+    std::vector<int32_t> segs;
+    std::vector<int32_t> big;
+    std::vector<int32_t> bin; // scratch: cell of each seg, then run starts
+};
+
+void BuildGrid(const Region &r, Grid &g) {
+    const int n = r.n();
+    int32_t minx = INT32_MAX, miny = INT32_MAX, maxx = INT32_MIN, maxy = INT32_MIN;
+    for (const XY &s : r.xy) {
+        minx = std::min({minx, s.x1, s.x2});
+        maxx = std::max({maxx, s.x1, s.x2});
+        miny = std::min({miny, s.y1, s.y2});
+        maxy = std::max({maxy, s.y1, s.y2});
+    }
+    int64_t W = int64_t(maxx) - minx + 1, H = int64_t(maxy) - miny + 1;
+    int64_t cells = std::max(1, n / kSegsPerCell);
+    int64_t size = std::max<int64_t>(1, int64_t(std::ceil(std::sqrt(double(W) * double(H) / double(cells)))));
+    int64_t kx = (W + size - 1) / size, ky = (H + size - 1) / size;
+    int64_t ncells = kx * ky;
+
+    g.big.clear();
+    g.segs.resize(n);
+    std::vector<int32_t> &bin = g.bin;
+    bin.assign(size_t(ncells) + 1, 0);
+    std::vector<int32_t> cellof(n);
+    for (int i = 0; i < n; i++) {
+        const XY &s = r.xy[i];
+        int64_t ex = std::abs(int64_t(s.x2) - s.x1), ey = std::abs(int64_t(s.y2) - s.y1);
+        if (ex > size || ey > size) {
+            cellof[i] = -1;
+            g.big.push_back(i);
+            continue;
+        }
+        int64_t cx = (int64_t(s.x1) + s.x2 - 2 * int64_t(minx)) / (2 * size);
+        int64_t cy = (int64_t(s.y1) + s.y2 - 2 * int64_t(miny)) / (2 * size);
+        int32_t c = static_cast<int32_t>(cy * kx + cx);
+        cellof[i] = c;
+        bin[size_t(c) + 1]++;
+    }
+    for (int64_t c = 0; c < ncells; c++)
+        bin[size_t(c) + 1] += bin[size_t(c)];
+    g.cx2.clear(), g.cy2.clear(), g.w.clear(), g.h.clear(), g.first.clear(), g.count.clear();
+    for (int64_t c = 0; c < ncells; c++) {
+        int32_t cnt = bin[size_t(c) + 1] - bin[size_t(c)];
+        if (cnt == 0) continue;
+        g.first.push_back(bin[size_t(c)]);
+        g.count.push_back(cnt);
+    }
+    // Place the segs by cell, in region order within a cell.
+    std::vector<int32_t> pos(bin.begin(), bin.end() - 1);
+    for (int i = 0; i < n; i++)
+        if (cellof[i] >= 0) g.segs[size_t(pos[size_t(cellof[i])]++)] = i;
+    for (size_t k = 0; k < g.first.size(); k++) {
+        int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (int32_t m = g.first[k]; m < g.first[k] + g.count[k]; m++) {
+            const XY &s = r.xy[size_t(g.segs[size_t(m)])];
+            x0 = std::min({x0, s.x1, s.x2});
+            x1 = std::max({x1, s.x1, s.x2});
+            y0 = std::min({y0, s.y1, s.y2});
+            y1 = std::max({y1, s.y1, s.y2});
+        }
+        g.cx2.push_back(int64_t(x0) + x1);
+        g.cy2.push_back(int64_t(y0) + y1);
+        g.w.push_back(int64_t(x1) - x0);
+        g.h.push_back(int64_t(y1) - y0);
+    }
+}
+
+// The side of a cell's box: 1 or 2 when every point of it lies strictly on
+// that side of the line, 0 when the line reaches it.  (Twice the value of
+// dy (x - lx) - dx (y - ly) at the centre, against its spread over the box.)
+inline int CellSide(const Grid &g, size_t k, const Line &l) {
+    int64_t s = int64_t(l.dy) * (g.cx2[k] - 2 * int64_t(l.x)) - int64_t(l.dx) * (g.cy2[k] - 2 * int64_t(l.y));
+    int64_t spread = std::abs(int64_t(l.dy)) * g.w[k] + std::abs(int64_t(l.dx)) * g.h[k];
+    if (s > spread) return 1;
+    if (s < -spread) return 2;
+    return 0;
+}
+
+// Counts the segs of the cells wholly on each side of the line.
+void CountCells(const Grid &g, const Line &l, int64_t *num1, int64_t *num2) {
+    const size_t cells = g.first.size();
+    const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
+    const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
+    int64_t n1 = 0, n2 = 0;
+    for (size_t k = 0; k < cells; k++) {
+        int64_t s = dy * (g.cx2[k] - ox) - dx * (g.cy2[k] - oy);
+        int64_t spread = ady * g.w[k] + adx * g.h[k];
+        n1 += s > spread ? g.count[k] : 0;
+        n2 += s < -spread ? g.count[k] : 0;
+    }
+    *num1 = n1;
+    *num2 = n2;
+}
+
+// Values of one coordinate packed with the seg number, for sorting.
+inline uint64_t Pack(int32_t v, int32_t i) {
+    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
+}
+inline int32_t Value(uint64_t p) {
+    return int32_t(p >> 32) - 65536;
+}
+inline int32_t Index(uint64_t p) {
+    return int32_t(p & 0xffffffffu);
+}
+
+// Sorts packed values by value (they lie within 17 bits).
+void SortPacked(std::vector<uint64_t> &a, std::vector<uint64_t> &tmp) {
+    if (a.size() < 64) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    tmp.resize(a.size());
+    for (int shift = 32; shift < 32 + 17; shift += 9) {
+        uint32_t cnt[513] = {};
+        for (uint64_t v : a)
+            cnt[((v >> shift) & 511) + 1]++;
+        for (int k = 0; k < 512; k++)
+            cnt[k + 1] += cnt[k];
+        for (uint64_t v : a)
+            tmp[cnt[(v >> shift) & 511]++] = v;
+        a.swap(tmp);
+    }
+}
 
 // Segs sorted by their extent along one axis, for counting those wholly on
 // one side of an axis-parallel line.
 struct AxisIndex {
-    std::vector<int32_t> minv, maxv; // sorted values
-    std::vector<int> bymin, bymax;   // seg numbers in those orders
+    std::vector<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+
+    // Segs wholly below / above v.
+    int64_t Below(int32_t v) const {
+        return int64_t(std::lower_bound(bymax.begin(), bymax.end(), Pack(v, 0)) - bymax.begin());
+    }
+    int64_t Above(int32_t v) const {
+        return int64_t(bymin.end() - std::upper_bound(bymin.begin(), bymin.end(), Pack(v, INT32_MAX)));
+    }
 };
 
-void BuildAxisIndex(const Region &r, const std::vector<int32_t> &a, const std::vector<int32_t> &b,
-                    AxisIndex &ix) {
-    ix.bymin.resize(r.n);
-    ix.bymax.resize(r.n);
-    std::iota(ix.bymin.begin(), ix.bymin.end(), 0);
-    std::iota(ix.bymax.begin(), ix.bymax.end(), 0);
-    auto lo = [&](int i) { return std::min(a[i], b[i]); };
-    auto hi = [&](int i) { return std::max(a[i], b[i]); };
-    std::sort(ix.bymin.begin(), ix.bymin.end(), [&](int p, int q) { return lo(p) < lo(q); });
-    std::sort(ix.bymax.begin(), ix.bymax.end(), [&](int p, int q) { return hi(p) < hi(q); });
-    ix.minv.resize(r.n);
-    ix.maxv.resize(r.n);
-    for (int k = 0; k < r.n; k++) {
-        ix.minv[k] = lo(ix.bymin[k]);
-        ix.maxv[k] = hi(ix.bymax[k]);
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, std::vector<uint64_t> &tmp) {
+    const int n = r.n();
+    ix.bymin.resize(n);
+    ix.bymax.resize(n);
+    for (int i = 0; i < n; i++) {
+        const XY &s = r.xy[i];
+        int32_t a = xaxis ? s.x1 : s.y1, b = xaxis ? s.x2 : s.y2;
+        ix.bymin[i] = Pack(std::min(a, b), i);
+        ix.bymax[i] = Pack(std::max(a, b), i);
     }
+    SortPacked(ix.bymin, tmp);
+    SortPacked(ix.bymax, tmp);
 }
+
+// State of one build: line numbers and buffers reused from search to search.
+struct Builder {
+    LineTable lines;
+    std::vector<int32_t> seen; // per line and direction: the search that met it last
+    int32_t search = 0;
+    std::vector<Candidate> cands;
+    AxisIndex ax, ay;
+    std::vector<uint64_t> tmp;
+    Grid grid;
+    std::vector<int32_t> touching;
+    std::vector<Side> sides;
+    std::vector<int32_t> cutx, cuty;
+};
 
 struct Search {
     const Region &r;
@@ -243,18 +464,16 @@ struct Search {
 
     // Could a line whose seg is rep and whose cost is at least bound still
     // win?  Ties go to the earlier seg.
-    bool CanWin(int64_t bound, int rep) const {
-        return bound < bestcost || (bound == bestcost && rep < best);
-    }
+    bool CanWin(int64_t bound, int rep) const { return bound < bestcost || (bound == bestcost && rep < best); }
 
     // Counts the segs listed in idx (all segs when idx is null) against the
     // line of rep, starting from the given counts; keeps the line if it wins.
-    void Evaluate(int rep, const int *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
-        Line l = LineOf(r, rep);
+    void Evaluate(int rep, const int32_t *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
+        Line l = LineOf(r.xy[rep]);
         for (int k = 0; k < count; k++) {
             int j = idx ? idx[k] : k;
             int nx, ny;
-            switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
+            switch (Classify(l, r.xy[j], &nx, &ny)) {
             case SIDE_1:
                 num1++;
                 break;
@@ -279,79 +498,52 @@ struct Search {
     }
 };
 
-int FindFast(const Region &r) {
-    const int n = r.n;
+int FindFast(Builder &b, const Region &r) {
+    const int n = r.n();
     if (n < 2) return -1;
 
     bool anyzero = false;
     for (int i = 0; i < n && !anyzero; i++)
-        anyzero = ZeroLength(r, i);
+        anyzero = r.line[i] < 0;
 
-    // Group the segs by line: the primitive normal (A, B), sign-normalised,
-    // and the offset C.  With a zero-length seg about, the direction is part
-    // of the key too.
-    struct Key {
-        int64_t a, b, c;
-        int dir;
-        int seg;
-    };
-    std::vector<Key> keys;
-    keys.reserve(n);
+    // One candidate per line (per line and direction with a zero-length seg
+    // about): its earliest seg.
+    b.search++;
+    if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
+    std::vector<Candidate> &cands = b.cands;
+    cands.clear();
+    bool anydiag = false;
     for (int i = 0; i < n; i++) {
-        if (ZeroLength(r, i)) continue;
-        int32_t dx = r.x2[i] - r.x1[i], dy = r.y2[i] - r.y1[i];
-        int32_t g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        int64_t a = dy / g, b = -dx / g;
-        int dir = 1;
-        if (a < 0 || (a == 0 && b < 0)) {
-            a = -a;
-            b = -b;
-            dir = -1;
-        }
-        keys.push_back({a, b, a * r.x1[i] + b * r.y1[i], anyzero ? dir : 0, i});
+        int32_t key = r.line[i];
+        if (key < 0) continue;
+        if (!anyzero) key &= ~1;
+        if (b.seen[size_t(key)] == b.search) continue;
+        b.seen[size_t(key)] = b.search;
+        const XY &s = r.xy[i];
+        int8_t axis = s.x1 == s.x2 ? 1 : s.y1 == s.y2 ? 2 : 0;
+        anydiag = anydiag || axis == 0;
+        cands.push_back({0, i, axis});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key &p, const Key &q) {
-        if (p.a != q.a) return p.a < q.a;
-        if (p.b != q.b) return p.b < q.b;
-        if (p.c != q.c) return p.c < q.c;
-        if (p.dir != q.dir) return p.dir < q.dir;
-        return p.seg < q.seg;
-    });
 
-    AxisIndex ax, ay;
-    BuildAxisIndex(r, r.x1, r.x2, ax);
-    BuildAxisIndex(r, r.y1, r.y2, ay);
     const int64_t half = (n + 1) / 2;
+    AxisIndex &ax = b.ax, &ay = b.ay;
+    BuildAxisIndex(r, true, ax, b.tmp);
+    BuildAxisIndex(r, false, ay, b.tmp);
+    const bool grid = anydiag && n >= kGridMin;
+    if (grid) BuildGrid(r, b.grid);
 
-    // Segs wholly below / above the value v along an axis.
-    auto below = [&](const AxisIndex &ix, int32_t v) {
-        return int64_t(std::lower_bound(ix.maxv.begin(), ix.maxv.end(), v) - ix.maxv.begin());
-    };
-    auto above = [&](const AxisIndex &ix, int32_t v) {
-        return int64_t(ix.minv.end() - std::upper_bound(ix.minv.begin(), ix.minv.end(), v));
-    };
-
-    std::vector<Candidate> cands;
-    for (size_t k = 0; k < keys.size(); k++) {
-        const Key &key = keys[k];
-        if (k > 0 && keys[k - 1].a == key.a && keys[k - 1].b == key.b && keys[k - 1].c == key.c &&
-            keys[k - 1].dir == key.dir)
-            continue;
-        Candidate c;
-        c.rep = key.seg;
-        if (key.b == 0) { // vertical: x constant
-            int32_t x = r.x1[key.seg];
-            c.axis = 1;
-            c.bound = std::max({half, below(ax, x), above(ax, x)});
-        } else if (key.a == 0) { // horizontal
-            int32_t y = r.y1[key.seg];
-            c.axis = 2;
-            c.bound = std::max({half, below(ay, y), above(ay, y)});
-        } else {
-            c.axis = 0;
+    for (Candidate &c : cands) {
+        const XY &s = r.xy[size_t(c.rep)];
+        if (c.axis == 1)
+            c.bound = std::max({half, ax.Below(s.x1), ax.Above(s.x1)});
+        else if (c.axis == 2)
+            c.bound = std::max({half, ay.Below(s.y1), ay.Above(s.y1)});
+        else if (grid) {
+            int64_t num1, num2;
+            CountCells(b.grid, LineOf(s), &num1, &num2);
+            c.bound = std::max({half, num1, num2}) + SplitFactor;
+        } else
             c.bound = half + SplitFactor;
-        }
-        cands.push_back(c);
     }
     std::sort(cands.begin(), cands.end(), [](const Candidate &p, const Candidate &q) {
         if (p.bound != q.bound) return p.bound < q.bound;
@@ -359,24 +551,45 @@ int FindFast(const Region &r) {
     });
 
     Search s(r);
-    std::vector<int> touching;
-    touching.reserve(n);
+    std::vector<int32_t> &touching = b.touching;
     for (const Candidate &c : cands) {
         // Sorted by bound, then seg: once one cannot win, none after it can.
         if (!s.CanWin(c.bound, c.rep)) break;
+        Line l = LineOf(r.xy[size_t(c.rep)]);
+        touching.clear();
         if (c.axis == 0) {
-            s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
+            if (!grid) {
+                s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
+                continue;
+            }
+            // The cells the line reaches, and the long segs.
+            const Grid &g = b.grid;
+            int64_t num1 = 0, num2 = 0;
+            for (size_t k = 0; k < g.first.size(); k++) {
+                switch (CellSide(g, k, l)) {
+                case 1:
+                    num1 += g.count[k];
+                    break;
+                case 2:
+                    num2 += g.count[k];
+                    break;
+                default:
+                    touching.insert(touching.end(), g.segs.begin() + g.first[k],
+                                    g.segs.begin() + g.first[k] + g.count[k]);
+                }
+            }
+            touching.insert(touching.end(), g.big.begin(), g.big.end());
+            s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 1);
             continue;
         }
         // Axis-parallel: the segs wholly on one side are counted at once;
         // only those reaching the line are classified.
         const AxisIndex &ix = c.axis == 1 ? ax : ay;
-        int32_t v = c.axis == 1 ? r.x1[c.rep] : r.y1[c.rep];
-        int64_t lo = below(ix, v), hi = above(ix, v);
+        int32_t v = c.axis == 1 ? l.x : l.y;
+        int64_t lo = ix.Below(v), hi = ix.Above(v);
         // Wholly below x (vertical line) lies left of it: the second side
         // when the line points up.  Wholly below y (horizontal line) lies
         // right of it when the line points along +x.
-        Line l = LineOf(r, c.rep);
         int64_t num1, num2;
         if (c.axis == 1) {
             num1 = l.dy > 0 ? hi : lo;
@@ -387,20 +600,19 @@ int FindFast(const Region &r) {
         }
         // The reaching segs are those not wholly below nor above; collect
         // them from the shorter of the two sorted runs that hold them.
-        touching.clear();
-        int64_t nmin = n - hi; // segs whose minimum is at most v
-        int64_t nmax = n - lo; // segs whose maximum is at least v
-        const std::vector<int32_t> &a1 = c.axis == 1 ? r.x1 : r.y1;
-        const std::vector<int32_t> &a2 = c.axis == 1 ? r.x2 : r.y2;
+        int64_t nmin = n - hi; // segs whose lower end is at most v
+        int64_t nmax = n - lo; // segs whose upper end is at least v
         if (nmin <= nmax) {
             for (int64_t k = 0; k < nmin; k++) {
-                int j = ix.bymin[k];
-                if (std::max(a1[j], a2[j]) >= v) touching.push_back(j);
+                int j = Index(ix.bymin[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((c.axis == 1 ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
             }
         } else {
             for (int64_t k = lo; k < n; k++) {
-                int j = ix.bymax[k];
-                if (std::min(a1[j], a2[j]) <= v) touching.push_back(j);
+                int j = Index(ix.bymax[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((c.axis == 1 ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
             }
         }
         s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 0);
@@ -408,40 +620,176 @@ int FindFast(const Region &r) {
     return s.best;
 }
 
-int FindInRegion(const Region &r) {
-    int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(r);
+int FindInRegion(Builder &b, const Region &r) {
+    int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r);
     // Choosing the parent's partition again is not a fault: a split vertex
     // rounded to whole units can leave a piece a fraction of a unit across a
     // diagonal partition, and the second choice still divides the region.
-    if (best >= 0) lastnodeline = r.seg[best];
+    if (best >= 0) lastnodeline = r.seg[size_t(best)];
     return best;
+}
+
+// Reads a seg list into a region.
+void LoadRegion(Builder &b, SEPtr list, Region &r) {
+    const Vertex *v = Vertexes;
+    for (SEPtr s = list; s; s = s->next) {
+        XY xy = {v[s->start].x, v[s->start].y, v[s->end].x, v[s->end].y};
+        r.seg.push_back(s);
+        r.xy.push_back(xy);
+        r.line.push_back(b.lines.Number(xy));
+    }
+}
+
+// Links a region's segs into a list in their order.
+SEPtr LinkRegion(const Region &r) {
+    const int n = r.n();
+    for (int i = 0; i + 1 < n; i++)
+        r.seg[size_t(i)]->next = r.seg[size_t(i) + 1];
+    if (n == 0) return nullptr;
+    r.seg[size_t(n) - 1]->next = nullptr;
+    return r.seg[0];
+}
+
+// The box of a region's ends, as ComputeBoundingBox gives it for the list.
+void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy) {
+    int32_t x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+    for (const XY &s : r.xy) {
+        for (int e = 0; e < 2; e++) {
+            int32_t x = e ? s.x2 : s.x1, y = e ? s.y2 : s.y1;
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+        }
+    }
+    *minx = static_cast<int16_t>(x0);
+    *maxx = static_cast<int16_t>(x1);
+    *miny = static_cast<int16_t>(y0);
+    *maxy = static_cast<int16_t>(y1);
+}
+
+void Add(Region &r, SEPtr seg, const XY &xy, int32_t line) {
+    r.seg.push_back(seg);
+    r.xy.push_back(xy);
+    r.line.push_back(line);
+}
+
+int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
+    NPtr node;
+    Region list1, list2;
+    {
+        Region r = std::move(region);
+        const int n = r.n();
+        int best = NodesTooLarge ? -1 : FindInRegion(b, r);
+        if (best < 0) {
+            *node_r = nullptr;
+            *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(r)) | NF_SSECTOR);
+            return 0;
+        }
+        Line l = LineOf(r.xy[size_t(best)]);
+
+        node = static_cast<NPtr>(GetMemory(sizeof(Node)));
+        node->x = static_cast<int16_t>(l.x);
+        node->y = static_cast<int16_t>(l.y);
+        node->dx = static_cast<int16_t>(l.dx);
+        node->dy = static_cast<int16_t>(l.dy);
+        node->node1 = node->node2 = nullptr;
+        node->child1 = node->child2 = 0;
+        node->num = 0;
+
+        // Sides first, to size the two lists; then the cuts, in list order.
+        std::vector<Side> &sides = b.sides;
+        std::vector<int32_t> &cutx = b.cutx, &cuty = b.cuty;
+        sides.resize(size_t(n));
+        cutx.resize(size_t(n));
+        cuty.resize(size_t(n));
+        size_t n1 = 0, n2 = 0;
+        for (int k = 0; k < n; k++) {
+            int nx = 0, ny = 0;
+            Side side = Classify(l, r.xy[size_t(k)], &nx, &ny);
+            sides[size_t(k)] = side;
+            cutx[size_t(k)] = nx;
+            cuty[size_t(k)] = ny;
+            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
+            if (start1 || cut) n1++;
+            if (!start1 || cut) n2++;
+        }
+        for (Region *c : {&list1, &list2}) {
+            size_t m = c == &list1 ? n1 : n2;
+            c->seg.reserve(m), c->xy.reserve(m), c->line.reserve(m);
+        }
+
+        for (int k = 0; k < n; k++) {
+            SEPtr seg = r.seg[size_t(k)];
+            const XY &xy = r.xy[size_t(k)];
+            Side side = sides[size_t(k)];
+            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
+            Region &here = start1 ? list1 : list2;
+            if (!cut || NumVertexes >= 32767) {
+                // No vertex number left: the level is refused, the seg stays whole.
+                if (cut) NodesTooLarge = 1;
+                Add(here, seg, xy, r.line[size_t(k)]);
+                continue;
+            }
+            int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
+            XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
+            Add(here, seg, head, b.lines.Number(head));
+            InsertObject(KIND_VERTEX, -2, nx, ny);
+            SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+            piece->start = static_cast<int16_t>(NumVertexes - 1);
+            piece->end = seg->end;
+            piece->angle = seg->angle;
+            piece->linedef = seg->linedef;
+            piece->flip = seg->flip;
+            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+            seg->end = piece->start;
+            Add(start1 ? list2 : list1, piece, tail, b.lines.Number(tail));
+            ShowProgress(4);
+        }
+    }
+
+    if (list1.n() == 0 || list2.n() == 0) {
+        // Cannot happen while both sides are counted non-empty; should it,
+        // the region is kept whole (no seg was cut, so one list holds them all
+        // in their order).
+        FreeMemory(node);
+        *node_r = nullptr;
+        *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(list1.n() ? list1 : list2)) | NF_SSECTOR);
+        return 0;
+    }
+
+    RegionBox(list1, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
+    RegionBox(list2, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
+    Build(b, &node->node1, &node->child1, std::move(list1));
+    Build(b, &node->node2, &node->child2, std::move(list2));
+    *node_r = node;
+    *ssector_r = 0;
+    return 1;
 }
 
 } // namespace
 
 SEPtr FindNodeLine(SEPtr seglist) {
+    Builder b;
     Region r;
-    LoadRegion(seglist, r);
-    int best = FindInRegion(r);
-    return best >= 0 ? r.seg[best] : nullptr;
+    LoadRegion(b, seglist, r);
+    int best = FindInRegion(b, r);
+    return best >= 0 ? r.seg[size_t(best)] : nullptr;
 }
 
 SEPtr FindNodeLinePlain(SEPtr seglist) {
+    Builder b;
     Region r;
-    LoadRegion(seglist, r);
+    LoadRegion(b, seglist, r);
     int best = FindPlain(r);
-    return best >= 0 ? r.seg[best] : nullptr;
+    return best >= 0 ? r.seg[size_t(best)] : nullptr;
 }
 
 int ComputeIntersection(int16_t *x, int16_t *y, SEPtr seg1, SEPtr seg2) {
     const Vertex *v = Vertexes;
-    Line l;
-    l.x = v[seg1->start].x;
-    l.y = v[seg1->start].y;
-    l.dx = v[seg1->end].x - l.x;
-    l.dy = v[seg1->end].y - l.y;
-    l.dxpos = l.dx > 0;
-    l.dypos = l.dy > 0;
+    Line l = LineOf({v[seg1->start].x, v[seg1->start].y, v[seg1->end].x, v[seg1->end].y});
     int32_t x2 = v[seg2->start].x, y2 = v[seg2->start].y;
     int nx, ny;
     if (Intersect(l, x2, y2, v[seg2->end].x - x2, v[seg2->end].y - y2, &nx, &ny) != CUT_POINT) return 0;
@@ -524,77 +872,8 @@ void ShowProgress(int objtype) {
 }
 
 int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
-    NPtr node;
-    SEPtr list1 = nullptr, list2 = nullptr;
-    {
-        Region r;
-        LoadRegion(seglist, r);
-        int best = NodesTooLarge ? -1 : FindInRegion(r);
-        if (best < 0) {
-            *node_r = nullptr;
-            *ssector_r = static_cast<uint16_t>(CreateSSector(seglist) | NF_SSECTOR);
-            return 0;
-        }
-        nodeline = r.seg[best];
-        Line l = LineOf(r, best);
-
-        node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-        node->x = static_cast<int16_t>(l.x);
-        node->y = static_cast<int16_t>(l.y);
-        node->dx = static_cast<int16_t>(l.dx);
-        node->dy = static_cast<int16_t>(l.dy);
-        node->node1 = node->node2 = nullptr;
-        node->child1 = node->child2 = 0;
-        node->num = 0;
-
-        for (int k = 0; k < r.n; k++) {
-            SEPtr seg = r.seg[k];
-            int nx = 0, ny = 0;
-            Side side = Classify(l, r.x1[k], r.y1[k], r.x2[k], r.y2[k], &nx, &ny);
-            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
-            if (start1)
-                StoreInSegList(seg, &list1, &lastseg1);
-            else
-                StoreInSegList(seg, &list2, &lastseg2);
-            if (!cut) continue;
-            if (NumVertexes >= 32767) {
-                // No vertex number left: the level is refused, the seg stays whole.
-                NodesTooLarge = 1;
-                continue;
-            }
-            InsertObject(KIND_VERTEX, -2, nx, ny);
-            SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-            piece->start = static_cast<int16_t>(NumVertexes - 1);
-            piece->end = seg->end;
-            piece->angle = seg->angle;
-            piece->linedef = seg->linedef;
-            piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - r.x1[k], ny - r.y1[k]));
-            seg->end = piece->start;
-            if (start1)
-                StoreInSegList(piece, &list2, &lastseg2);
-            else
-                StoreInSegList(piece, &list1, &lastseg1);
-            ShowProgress(4);
-        }
-    }
-
-    if (!list1 || !list2) {
-        // Cannot happen while both sides are counted non-empty; should it,
-        // the region is kept whole (no seg was cut, so one list holds them all
-        // in their order).
-        FreeMemory(node);
-        *node_r = nullptr;
-        *ssector_r = static_cast<uint16_t>(CreateSSector(list1 ? list1 : list2) | NF_SSECTOR);
-        return 0;
-    }
-
-    ComputeBoundingBox(list1, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
-    CreateNodes(&node->node1, &node->child1, list1);
-    ComputeBoundingBox(list2, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    CreateNodes(&node->node2, &node->child2, list2);
-    *node_r = node;
-    *ssector_r = 0;
-    return 1;
+    Builder b;
+    Region r;
+    LoadRegion(b, seglist, r);
+    return Build(b, node_r, ssector_r, std::move(r));
 }
