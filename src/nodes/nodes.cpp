@@ -21,9 +21,9 @@
 //    as soon as they can no longer beat the best so far.
 //  - a seg whose ends both lie strictly on one side of a line is counted on
 //    that side without further test.  For an axis-parallel line such segs
-//    are counted from sorted coordinates; for a diagonal one, whole cells of
-//    a grid of the region's segs are counted at once when the cell's box
-//    lies on one side.  Only the segs that reach the line are classified.
+//    are counted from sorted coordinates; for a diagonal one, from a tree of
+//    boxes over the region's segs, whole boxes at once.  Only the segs that
+//    reach the line are classified.
 // FindNodeLinePlain keeps the plain evaluation, seg against seg, for checks
 // and for negative split factors.
 #include "nodes/nodes.h"
@@ -268,10 +268,10 @@ int FindPlain(const Region &r) {
     return best;
 }
 
-// Regions smaller than this are searched without a grid.
-constexpr int kGridMin = 48;
-// Segs per cell the grid aims at.
-constexpr int kSegsPerCell = 6;
+// Regions smaller than this are searched without a tree of boxes.
+constexpr int kTreeMin = 48;
+// Most segs in a leaf of the tree.
+constexpr int kLeafSegs = 4;
 
 // One candidate line of the fast search.
 struct Candidate {
@@ -280,107 +280,90 @@ struct Candidate {
     int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
 };
 
-// The region's segs binned by the middle of each, with the box of each
-// non-empty cell.  A seg longer than a cell is kept apart and always
-// classified, so that the boxes stay small.
-struct Grid {
-    // Non-empty cells: twice the centre of the box, its width and height,
-    // and the run of segs in 'segs'.
-    std::vector<int64_t> cx2, cy2, w, h;
-    std::vector<int32_t> first, count;
-    std::vector<int32_t> segs;
-    std::vector<int32_t> big;
-    std::vector<int32_t> bin; // scratch: cell of each seg, then run starts
+// A tree of boxes over the region's segs, halved at the median of the segs'
+// middles along the longer side of each box.  Nodes are stored in pre-order;
+// each holds a run of the seg order and the index of the node after its
+// subtree (the next one for a leaf).
+struct BoxTree {
+    struct Node {
+        int32_t cx2, cy2, w, h; // twice the centre of the box, its width and height
+        int32_t first, count;   // its segs: order[first .. first + count)
+        int32_t skip;           // the node after its subtree
+    };
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;
+    std::vector<int32_t> mx, my; // twice the middle of each seg
 };
 
-void BuildGrid(const Region &r, Grid &g) {
+void BuildBoxes(const Region &r, BoxTree &t, int32_t lo, int32_t hi) {
+    size_t at = t.nodes.size();
+    t.nodes.push_back({});
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int32_t k = lo; k < hi; k++) {
+        const XY &s = r.xy[size_t(t.order[size_t(k)])];
+        x0 = std::min({x0, s.x1, s.x2});
+        x1 = std::max({x1, s.x1, s.x2});
+        y0 = std::min({y0, s.y1, s.y2});
+        y1 = std::max({y1, s.y1, s.y2});
+    }
+    if (hi - lo > kLeafSegs) {
+        int32_t mid = lo + (hi - lo) / 2;
+        const std::vector<int32_t> &key = (x1 - x0 >= y1 - y0) ? t.mx : t.my;
+        std::nth_element(t.order.begin() + lo, t.order.begin() + mid, t.order.begin() + hi,
+                         [&key](int32_t p, int32_t q) { return key[size_t(p)] < key[size_t(q)]; });
+        BuildBoxes(r, t, lo, mid);
+        BuildBoxes(r, t, mid, hi);
+    }
+    t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, int32_t(t.nodes.size())};
+}
+
+void BuildBoxTree(const Region &r, BoxTree &t) {
     const int n = r.n();
-    int32_t minx = INT32_MAX, miny = INT32_MAX, maxx = INT32_MIN, maxy = INT32_MIN;
-    for (const XY &s : r.xy) {
-        minx = std::min({minx, s.x1, s.x2});
-        maxx = std::max({maxx, s.x1, s.x2});
-        miny = std::min({miny, s.y1, s.y2});
-        maxy = std::max({maxy, s.y1, s.y2});
-    }
-    int64_t W = int64_t(maxx) - minx + 1, H = int64_t(maxy) - miny + 1;
-    int64_t cells = std::max(1, n / kSegsPerCell);
-    int64_t size = std::max<int64_t>(1, int64_t(std::ceil(std::sqrt(double(W) * double(H) / double(cells)))));
-    int64_t kx = (W + size - 1) / size, ky = (H + size - 1) / size;
-    int64_t ncells = kx * ky;
-
-    g.big.clear();
-    g.segs.resize(n);
-    std::vector<int32_t> &bin = g.bin;
-    bin.assign(size_t(ncells) + 1, 0);
-    std::vector<int32_t> cellof(n);
+    t.nodes.clear();
+    t.order.resize(size_t(n));
+    t.mx.resize(size_t(n));
+    t.my.resize(size_t(n));
     for (int i = 0; i < n; i++) {
-        const XY &s = r.xy[i];
-        int64_t ex = std::abs(int64_t(s.x2) - s.x1), ey = std::abs(int64_t(s.y2) - s.y1);
-        if (ex > size || ey > size) {
-            cellof[i] = -1;
-            g.big.push_back(i);
-            continue;
-        }
-        int64_t cx = (int64_t(s.x1) + s.x2 - 2 * int64_t(minx)) / (2 * size);
-        int64_t cy = (int64_t(s.y1) + s.y2 - 2 * int64_t(miny)) / (2 * size);
-        int32_t c = static_cast<int32_t>(cy * kx + cx);
-        cellof[i] = c;
-        bin[size_t(c) + 1]++;
+        t.order[size_t(i)] = i;
+        t.mx[size_t(i)] = r.xy[size_t(i)].x1 + r.xy[size_t(i)].x2;
+        t.my[size_t(i)] = r.xy[size_t(i)].y1 + r.xy[size_t(i)].y2;
     }
-    for (int64_t c = 0; c < ncells; c++)
-        bin[size_t(c) + 1] += bin[size_t(c)];
-    g.cx2.clear(), g.cy2.clear(), g.w.clear(), g.h.clear(), g.first.clear(), g.count.clear();
-    for (int64_t c = 0; c < ncells; c++) {
-        int32_t cnt = bin[size_t(c) + 1] - bin[size_t(c)];
-        if (cnt == 0) continue;
-        g.first.push_back(bin[size_t(c)]);
-        g.count.push_back(cnt);
-    }
-    // Place the segs by cell, in region order within a cell.
-    std::vector<int32_t> pos(bin.begin(), bin.end() - 1);
-    for (int i = 0; i < n; i++)
-        if (cellof[i] >= 0) g.segs[size_t(pos[size_t(cellof[i])]++)] = i;
-    for (size_t k = 0; k < g.first.size(); k++) {
-        int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        for (int32_t m = g.first[k]; m < g.first[k] + g.count[k]; m++) {
-            const XY &s = r.xy[size_t(g.segs[size_t(m)])];
-            x0 = std::min({x0, s.x1, s.x2});
-            x1 = std::max({x1, s.x1, s.x2});
-            y0 = std::min({y0, s.y1, s.y2});
-            y1 = std::max({y1, s.y1, s.y2});
-        }
-        g.cx2.push_back(int64_t(x0) + x1);
-        g.cy2.push_back(int64_t(y0) + y1);
-        g.w.push_back(int64_t(x1) - x0);
-        g.h.push_back(int64_t(y1) - y0);
-    }
+    BuildBoxes(r, t, 0, n);
 }
 
-// The side of a cell's box: 1 or 2 when every point of it lies strictly on
-// that side of the line, 0 when the line reaches it.  (Twice the value of
-// dy (x - lx) - dx (y - ly) at the centre, against its spread over the box.)
-inline int CellSide(const Grid &g, size_t k, const Line &l) {
-    int64_t s = int64_t(l.dy) * (g.cx2[k] - 2 * int64_t(l.x)) - int64_t(l.dx) * (g.cy2[k] - 2 * int64_t(l.y));
-    int64_t spread = std::abs(int64_t(l.dy)) * g.w[k] + std::abs(int64_t(l.dx)) * g.h[k];
-    if (s > spread) return 1;
-    if (s < -spread) return 2;
-    return 0;
-}
-
-// Counts the segs of the cells wholly on each side of the line.
-void CountCells(const Grid &g, const Line &l, int64_t *num1, int64_t *num2) {
-    const size_t cells = g.first.size();
+// Counts the segs of the boxes wholly on each side of the line and, when
+// touching is given, lists the segs of the leaves the line reaches.  Gives
+// up (false) as soon as either side holds more than limit segs.  A box lies
+// on the first side when dy (x - lx) - dx (y - ly) > 0 at all its points:
+// twice its value at the centre exceeds its spread over the box.
+bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
+                std::vector<int32_t> *touching) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
+    const BoxTree::Node *nodes = t.nodes.data();
+    const int32_t count = int32_t(t.nodes.size());
     int64_t n1 = 0, n2 = 0;
-    for (size_t k = 0; k < cells; k++) {
-        int64_t s = dy * (g.cx2[k] - ox) - dx * (g.cy2[k] - oy);
-        int64_t spread = ady * g.w[k] + adx * g.h[k];
-        n1 += s > spread ? g.count[k] : 0;
-        n2 += s < -spread ? g.count[k] : 0;
+    for (int32_t k = 0; k < count;) {
+        const BoxTree::Node &b = nodes[k];
+        int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
+        int64_t spread = ady * b.w + adx * b.h;
+        if (s > spread) {
+            n1 += b.count;
+            if (n1 > limit) return false;
+            k = b.skip;
+        } else if (s < -spread) {
+            n2 += b.count;
+            if (n2 > limit) return false;
+            k = b.skip;
+        } else {
+            if (b.skip == k + 1 && touching)
+                touching->insert(touching->end(), t.order.begin() + b.first, t.order.begin() + b.first + b.count);
+            k++;
+        }
     }
     *num1 = n1;
     *num2 = n2;
+    return true;
 }
 
 // Values of one coordinate packed with the seg number, for sorting.
@@ -446,10 +429,10 @@ struct Builder {
     LineTable lines;
     std::vector<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
-    std::vector<Candidate> cands;
+    std::vector<Candidate> cands, diag;
     AxisIndex ax, ay;
     std::vector<uint64_t> tmp;
-    Grid grid;
+    BoxTree tree;
     std::vector<int32_t> touching;
     std::vector<Side> sides;
     std::vector<int32_t> cutx, cuty;
@@ -512,7 +495,6 @@ int FindFast(Builder &b, const Region &r) {
     if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
     std::vector<Candidate> &cands = b.cands;
     cands.clear();
-    bool anydiag = false;
     for (int i = 0; i < n; i++) {
         int32_t key = r.line[i];
         if (key < 0) continue;
@@ -521,7 +503,6 @@ int FindFast(Builder &b, const Region &r) {
         b.seen[size_t(key)] = b.search;
         const XY &s = r.xy[i];
         int8_t axis = s.x1 == s.x2 ? 1 : s.y1 == s.y2 ? 2 : 0;
-        anydiag = anydiag || axis == 0;
         cands.push_back({0, i, axis});
     }
 
@@ -529,26 +510,29 @@ int FindFast(Builder &b, const Region &r) {
     AxisIndex &ax = b.ax, &ay = b.ay;
     BuildAxisIndex(r, true, ax, b.tmp);
     BuildAxisIndex(r, false, ay, b.tmp);
-    const bool grid = anydiag && n >= kGridMin;
-    if (grid) BuildGrid(r, b.grid);
 
+    // The axis-parallel lines first: their bounds are cheap and close.
+    std::vector<Candidate> &diag = b.diag;
+    diag.clear();
+    size_t naxis = 0;
     for (Candidate &c : cands) {
         const XY &s = r.xy[size_t(c.rep)];
         if (c.axis == 1)
             c.bound = std::max({half, ax.Below(s.x1), ax.Above(s.x1)});
         else if (c.axis == 2)
             c.bound = std::max({half, ay.Below(s.y1), ay.Above(s.y1)});
-        else if (grid) {
-            int64_t num1, num2;
-            CountCells(b.grid, LineOf(s), &num1, &num2);
-            c.bound = std::max({half, num1, num2}) + SplitFactor;
-        } else
-            c.bound = half + SplitFactor;
+        else {
+            diag.push_back(c);
+            continue;
+        }
+        cands[naxis++] = c;
     }
-    std::sort(cands.begin(), cands.end(), [](const Candidate &p, const Candidate &q) {
+    cands.resize(naxis);
+    auto order = [](const Candidate &p, const Candidate &q) {
         if (p.bound != q.bound) return p.bound < q.bound;
         return p.rep < q.rep;
-    });
+    };
+    std::sort(cands.begin(), cands.end(), order);
 
     Search s(r);
     std::vector<int32_t> &touching = b.touching;
@@ -557,33 +541,8 @@ int FindFast(Builder &b, const Region &r) {
         if (!s.CanWin(c.bound, c.rep)) break;
         Line l = LineOf(r.xy[size_t(c.rep)]);
         touching.clear();
-        if (c.axis == 0) {
-            if (!grid) {
-                s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
-                continue;
-            }
-            // The cells the line reaches, and the long segs.
-            const Grid &g = b.grid;
-            int64_t num1 = 0, num2 = 0;
-            for (size_t k = 0; k < g.first.size(); k++) {
-                switch (CellSide(g, k, l)) {
-                case 1:
-                    num1 += g.count[k];
-                    break;
-                case 2:
-                    num2 += g.count[k];
-                    break;
-                default:
-                    touching.insert(touching.end(), g.segs.begin() + g.first[k],
-                                    g.segs.begin() + g.first[k] + g.count[k]);
-                }
-            }
-            touching.insert(touching.end(), g.big.begin(), g.big.end());
-            s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 1);
-            continue;
-        }
-        // Axis-parallel: the segs wholly on one side are counted at once;
-        // only those reaching the line are classified.
+        // The segs wholly on one side are counted at once; only those
+        // reaching the line are classified.
         const AxisIndex &ix = c.axis == 1 ? ax : ay;
         int32_t v = c.axis == 1 ? l.x : l.y;
         int64_t lo = ix.Below(v), hi = ix.Above(v);
@@ -616,6 +575,42 @@ int FindFast(Builder &b, const Region &r) {
             }
         }
         s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 0);
+    }
+    if (diag.empty()) return s.best;
+
+    // Then the diagonals that can still win, with the bound their boxes give,
+    // and the most promising first.
+    const bool tree = n >= kTreeMin;
+    if (tree) BuildBoxTree(r, b.tree);
+    size_t ndiag = 0;
+    for (Candidate &c : diag) {
+        c.bound = half + SplitFactor;
+        if (!s.CanWin(c.bound, c.rep)) continue;
+        if (tree) {
+            // The most segs a side may hold for the line still to win.
+            int64_t limit = std::numeric_limits<int64_t>::max();
+            if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
+            int64_t num1, num2;
+            if (!CountBoxes(b.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, nullptr)) continue;
+            c.bound = std::max({half, num1, num2}) + SplitFactor;
+            if (!s.CanWin(c.bound, c.rep)) continue;
+        }
+        diag[ndiag++] = c;
+    }
+    diag.resize(ndiag);
+    std::sort(diag.begin(), diag.end(), order);
+    for (const Candidate &c : diag) {
+        if (!s.CanWin(c.bound, c.rep)) break;
+        if (!tree) {
+            s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
+            continue;
+        }
+        // Only the segs of the leaves the line reaches.
+        touching.clear();
+        int64_t num1, num2;
+        CountBoxes(b.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
+                   &touching);
+        s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 1);
     }
     return s.best;
 }
