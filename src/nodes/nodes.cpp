@@ -132,11 +132,76 @@ class LineTable {
     }
 };
 
-// A region: its segs in list order, their ends and their line numbers.
+// Values of one coordinate packed with the seg number, for sorting.
+inline uint64_t Pack(int32_t v, int32_t i) {
+    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
+}
+inline int32_t Value(uint64_t p) {
+    return int32_t(p >> 32) - 65536;
+}
+inline int32_t Index(uint64_t p) {
+    return int32_t(p & 0xffffffffu);
+}
+
+// Sorts packed values by value (they lie within 17 bits).
+void SortPacked(std::vector<uint64_t> &a, std::vector<uint64_t> &tmp) {
+    if (a.size() < 64) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    tmp.resize(a.size());
+    for (int shift = 32; shift < 32 + 17; shift += 9) {
+        uint32_t cnt[513] = {};
+        for (uint64_t v : a)
+            cnt[((v >> shift) & 511) + 1]++;
+        for (int k = 0; k < 512; k++)
+            cnt[k + 1] += cnt[k];
+        for (uint64_t v : a)
+            tmp[cnt[(v >> shift) & 511]++] = v;
+        a.swap(tmp);
+    }
+}
+
+// Segs sorted by their extent along one axis, for counting those wholly on
+// one side of an axis-parallel line.
+struct AxisIndex {
+    std::vector<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+
+    // Segs wholly below / above v.
+    int64_t Below(int32_t v) const {
+        return int64_t(std::lower_bound(bymax.begin(), bymax.end(), Pack(v, 0)) - bymax.begin());
+    }
+    int64_t Above(int32_t v) const {
+        return int64_t(bymin.end() - std::upper_bound(bymin.begin(), bymin.end(), Pack(v, INT32_MAX)));
+    }
+};
+
+// A tree of boxes over the region's segs, halved at the median of the segs'
+// middles along the longer side of each box.  Nodes are stored in pre-order;
+// each holds a run of the seg order and the index of the node after its
+// subtree (the next one for a leaf).
+struct BoxTree {
+    struct Node {
+        int32_t cx2, cy2, w, h; // twice the centre of the box, its width and height
+        int32_t first, count;   // its segs: order[first .. first + count)
+        int32_t skip;           // the node after its subtree
+    };
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;
+    bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
+};
+
+// A region: its segs in list order, their ends and their line numbers, and
+// the sorted ends and the tree of boxes once made (a child's are made from
+// its parent's).
 struct Region {
     std::vector<SEPtr> seg;
     std::vector<XY> xy;
     std::vector<int32_t> line;
+    AxisIndex ax, ay;
+    bool sorted = false;
+    BoxTree tree;
+    bool hastree = false;
     int n() const { return static_cast<int>(seg.size()); }
 };
 
@@ -280,22 +345,8 @@ struct Candidate {
     int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
 };
 
-// A tree of boxes over the region's segs, halved at the median of the segs'
-// middles along the longer side of each box.  Nodes are stored in pre-order;
-// each holds a run of the seg order and the index of the node after its
-// subtree (the next one for a leaf).
-struct BoxTree {
-    struct Node {
-        int32_t cx2, cy2, w, h; // twice the centre of the box, its width and height
-        int32_t first, count;   // its segs: order[first .. first + count)
-        int32_t skip;           // the node after its subtree
-    };
-    std::vector<Node> nodes;
-    std::vector<int32_t> order;
-    std::vector<int32_t> mx, my; // twice the middle of each seg
-};
-
-void BuildBoxes(const Region &r, BoxTree &t, int32_t lo, int32_t hi) {
+void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &mx, const std::vector<int32_t> &my,
+                int32_t lo, int32_t hi) {
     size_t at = t.nodes.size();
     t.nodes.push_back({});
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -308,27 +359,29 @@ void BuildBoxes(const Region &r, BoxTree &t, int32_t lo, int32_t hi) {
     }
     if (hi - lo > kLeafSegs) {
         int32_t mid = lo + (hi - lo) / 2;
-        const std::vector<int32_t> &key = (x1 - x0 >= y1 - y0) ? t.mx : t.my;
+        const std::vector<int32_t> &key = (x1 - x0 >= y1 - y0) ? mx : my;
         std::nth_element(t.order.begin() + lo, t.order.begin() + mid, t.order.begin() + hi,
                          [&key](int32_t p, int32_t q) { return key[size_t(p)] < key[size_t(q)]; });
-        BuildBoxes(r, t, lo, mid);
-        BuildBoxes(r, t, mid, hi);
+        BuildBoxes(r, t, mx, my, lo, mid);
+        BuildBoxes(r, t, mx, my, mid, hi);
     }
     t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, int32_t(t.nodes.size())};
 }
 
-void BuildBoxTree(const Region &r, BoxTree &t) {
+void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my) {
     const int n = r.n();
+    BoxTree &t = r.tree;
     t.nodes.clear();
     t.order.resize(size_t(n));
-    t.mx.resize(size_t(n));
-    t.my.resize(size_t(n));
+    mx.resize(size_t(n));
+    my.resize(size_t(n));
     for (int i = 0; i < n; i++) {
         t.order[size_t(i)] = i;
-        t.mx[size_t(i)] = r.xy[size_t(i)].x1 + r.xy[size_t(i)].x2;
-        t.my[size_t(i)] = r.xy[size_t(i)].y1 + r.xy[size_t(i)].y2;
+        mx[size_t(i)] = r.xy[size_t(i)].x1 + r.xy[size_t(i)].x2;
+        my[size_t(i)] = r.xy[size_t(i)].y1 + r.xy[size_t(i)].y2;
     }
-    BuildBoxes(r, t, 0, n);
+    BuildBoxes(r, t, mx, my, 0, n);
+    r.hastree = true;
 }
 
 // Counts the segs of the boxes wholly on each side of the line and, when
@@ -366,50 +419,6 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
     return true;
 }
 
-// Values of one coordinate packed with the seg number, for sorting.
-inline uint64_t Pack(int32_t v, int32_t i) {
-    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
-}
-inline int32_t Value(uint64_t p) {
-    return int32_t(p >> 32) - 65536;
-}
-inline int32_t Index(uint64_t p) {
-    return int32_t(p & 0xffffffffu);
-}
-
-// Sorts packed values by value (they lie within 17 bits).
-void SortPacked(std::vector<uint64_t> &a, std::vector<uint64_t> &tmp) {
-    if (a.size() < 64) {
-        std::sort(a.begin(), a.end());
-        return;
-    }
-    tmp.resize(a.size());
-    for (int shift = 32; shift < 32 + 17; shift += 9) {
-        uint32_t cnt[513] = {};
-        for (uint64_t v : a)
-            cnt[((v >> shift) & 511) + 1]++;
-        for (int k = 0; k < 512; k++)
-            cnt[k + 1] += cnt[k];
-        for (uint64_t v : a)
-            tmp[cnt[(v >> shift) & 511]++] = v;
-        a.swap(tmp);
-    }
-}
-
-// Segs sorted by their extent along one axis, for counting those wholly on
-// one side of an axis-parallel line.
-struct AxisIndex {
-    std::vector<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
-
-    // Segs wholly below / above v.
-    int64_t Below(int32_t v) const {
-        return int64_t(std::lower_bound(bymax.begin(), bymax.end(), Pack(v, 0)) - bymax.begin());
-    }
-    int64_t Above(int32_t v) const {
-        return int64_t(bymin.end() - std::upper_bound(bymin.begin(), bymin.end(), Pack(v, INT32_MAX)));
-    }
-};
-
 void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, std::vector<uint64_t> &tmp) {
     const int n = r.n();
     ix.bymin.resize(n);
@@ -430,12 +439,15 @@ struct Builder {
     std::vector<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
     std::vector<Candidate> cands, diag;
-    AxisIndex ax, ay;
-    std::vector<uint64_t> tmp;
-    BoxTree tree;
+    std::vector<uint64_t> tmp, extra;
+    std::vector<int32_t> mx, my;
     std::vector<int32_t> touching;
     std::vector<Side> sides;
     std::vector<int32_t> cutx, cuty;
+    std::vector<int32_t> part1, part2; // the index in each child of a seg's part there, or -1
+    std::vector<int32_t> cuts;         // the segs cut
+    std::vector<uint8_t> cut;          // per seg: cut or not
+    std::vector<int32_t> nodecount;
 };
 
 struct Search {
@@ -481,7 +493,7 @@ struct Search {
     }
 };
 
-int FindFast(Builder &b, const Region &r) {
+int FindFast(Builder &b, Region &r) {
     const int n = r.n();
     if (n < 2) return -1;
 
@@ -507,9 +519,12 @@ int FindFast(Builder &b, const Region &r) {
     }
 
     const int64_t half = (n + 1) / 2;
-    AxisIndex &ax = b.ax, &ay = b.ay;
-    BuildAxisIndex(r, true, ax, b.tmp);
-    BuildAxisIndex(r, false, ay, b.tmp);
+    if (!r.sorted) {
+        BuildAxisIndex(r, true, r.ax, b.tmp);
+        BuildAxisIndex(r, false, r.ay, b.tmp);
+        r.sorted = true;
+    }
+    const AxisIndex &ax = r.ax, &ay = r.ay;
 
     // The axis-parallel lines first: their bounds are cheap and close.
     std::vector<Candidate> &diag = b.diag;
@@ -581,7 +596,7 @@ int FindFast(Builder &b, const Region &r) {
     // Then the diagonals that can still win, with the bound their boxes give,
     // and the most promising first.
     const bool tree = n >= kTreeMin;
-    if (tree) BuildBoxTree(r, b.tree);
+    if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
     size_t ndiag = 0;
     for (Candidate &c : diag) {
         c.bound = half + SplitFactor;
@@ -591,7 +606,7 @@ int FindFast(Builder &b, const Region &r) {
             int64_t limit = std::numeric_limits<int64_t>::max();
             if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
             int64_t num1, num2;
-            if (!CountBoxes(b.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, nullptr)) continue;
+            if (!CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, nullptr)) continue;
             c.bound = std::max({half, num1, num2}) + SplitFactor;
             if (!s.CanWin(c.bound, c.rep)) continue;
         }
@@ -608,14 +623,14 @@ int FindFast(Builder &b, const Region &r) {
         // Only the segs of the leaves the line reaches.
         touching.clear();
         int64_t num1, num2;
-        CountBoxes(b.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
+        CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
                    &touching);
         s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 1);
     }
     return s.best;
 }
 
-int FindInRegion(Builder &b, const Region &r) {
+int FindInRegion(Builder &b, Region &r) {
     int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r);
     // Choosing the parent's partition again is not a fault: a split vertex
     // rounded to whole units can leave a piece a fraction of a unit across a
@@ -669,6 +684,102 @@ void Add(Region &r, SEPtr seg, const XY &xy, int32_t line) {
     r.line.push_back(line);
 }
 
+// The sorted ends of a child made from its parent's: the parent's order
+// kept for the segs that went whole to the child, the parts of the cut segs
+// merged in.
+void DeriveSorted(const std::vector<uint64_t> &parent, const std::vector<int32_t> &part,
+                  const std::vector<uint8_t> &cut, const std::vector<int32_t> &cuts, const Region &child,
+                  bool yaxis, bool upper, std::vector<uint64_t> &extra, std::vector<uint64_t> &out) {
+    extra.clear();
+    for (int32_t k : cuts) {
+        int32_t j = part[size_t(k)];
+        const XY &s = child.xy[size_t(j)];
+        int32_t a = yaxis ? s.y1 : s.x1, b = yaxis ? s.y2 : s.x2;
+        extra.push_back(Pack(upper ? std::max(a, b) : std::min(a, b), j));
+    }
+    std::sort(extra.begin(), extra.end());
+    out.resize(size_t(child.n()));
+    size_t m = 0, e = 0;
+    for (uint64_t p : parent) {
+        int32_t k = Index(p), j = part[size_t(k)];
+        if (j < 0 || cut[size_t(k)]) continue;
+        uint64_t q = (p & ~uint64_t(0xffffffffu)) | uint32_t(j);
+        while (e < extra.size() && extra[e] < q)
+            out[m++] = extra[e++];
+        out[m++] = q;
+    }
+    while (e < extra.size())
+        out[m++] = extra[e++];
+}
+
+// Copies into the child's tree the subtree of parent node k, keeping only
+// the segs that have a part in the child (cnt: how many under each node).
+// A node left with one child gives way to it; one left with few segs
+// becomes a leaf.
+void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::vector<int32_t> &cnt,
+                Region &child, int32_t k) {
+    if (cnt[size_t(k)] == 0) return;
+    BoxTree &t = child.tree;
+    const BoxTree::Node &nd = pt.nodes[size_t(k)];
+    if (!pt.Leaf(k) && cnt[size_t(k)] > kLeafSegs) {
+        int32_t l = k + 1, r = pt.nodes[size_t(l)].skip;
+        if (cnt[size_t(l)] == 0) return DeriveNode(pt, part, cnt, child, r);
+        if (cnt[size_t(r)] == 0) return DeriveNode(pt, part, cnt, child, l);
+        size_t at = t.nodes.size();
+        t.nodes.push_back({});
+        DeriveNode(pt, part, cnt, child, l);
+        size_t mid = t.nodes.size();
+        DeriveNode(pt, part, cnt, child, r);
+        const BoxTree::Node &a = t.nodes[at + 1], &c = t.nodes[mid];
+        int32_t x0 = std::min(a.cx2 - a.w, c.cx2 - c.w) / 2, x1 = std::max(a.cx2 + a.w, c.cx2 + c.w) / 2;
+        int32_t y0 = std::min(a.cy2 - a.h, c.cy2 - c.h) / 2, y1 = std::max(a.cy2 + a.h, c.cy2 + c.h) / 2;
+        t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, a.first, cnt[size_t(k)], int32_t(t.nodes.size())};
+        return;
+    }
+    int32_t first = int32_t(t.order.size());
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int32_t m = nd.first; m < nd.first + nd.count; m++) {
+        int32_t j = part[size_t(pt.order[size_t(m)])];
+        if (j < 0) continue;
+        t.order.push_back(j);
+        const XY &s = child.xy[size_t(j)];
+        x0 = std::min({x0, s.x1, s.x2});
+        x1 = std::max({x1, s.x1, s.x2});
+        y0 = std::min({y0, s.y1, s.y2});
+        y1 = std::max({y1, s.y1, s.y2});
+    }
+    t.nodes.push_back({x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
+}
+
+// A child's sorted ends and tree of boxes, made from its parent's.
+void DeriveChild(Builder &b, const Region &r, const std::vector<int32_t> &part, Region &child) {
+    if (child.n() < 2 || !r.sorted) return;
+    DeriveSorted(r.ax.bymin, part, b.cut, b.cuts, child, false, false, b.extra, child.ax.bymin);
+    DeriveSorted(r.ax.bymax, part, b.cut, b.cuts, child, false, true, b.extra, child.ax.bymax);
+    DeriveSorted(r.ay.bymin, part, b.cut, b.cuts, child, true, false, b.extra, child.ay.bymin);
+    DeriveSorted(r.ay.bymax, part, b.cut, b.cuts, child, true, true, b.extra, child.ay.bymax);
+    child.sorted = true;
+    if (!r.hastree || child.n() < kTreeMin) return;
+    const BoxTree &pt = r.tree;
+    std::vector<int32_t> &cnt = b.nodecount;
+    cnt.resize(pt.nodes.size());
+    for (int32_t k = int32_t(pt.nodes.size()) - 1; k >= 0; k--) {
+        const BoxTree::Node &nd = pt.nodes[size_t(k)];
+        if (pt.Leaf(k)) {
+            int32_t c = 0;
+            for (int32_t m = nd.first; m < nd.first + nd.count; m++)
+                c += part[size_t(pt.order[size_t(m)])] >= 0;
+            cnt[size_t(k)] = c;
+        } else
+            cnt[size_t(k)] = cnt[size_t(k) + 1] + cnt[size_t(pt.nodes[size_t(k) + 1].skip)];
+    }
+    child.tree.nodes.clear();
+    child.tree.order.clear();
+    child.tree.order.reserve(size_t(child.n()));
+    DeriveNode(pt, part, cnt, child, 0);
+    child.hastree = true;
+}
+
 int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
     NPtr node;
     Region list1, list2;
@@ -715,6 +826,11 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
             c->seg.reserve(m), c->xy.reserve(m), c->line.reserve(m);
         }
 
+        std::vector<int32_t> &part1 = b.part1, &part2 = b.part2;
+        part1.assign(size_t(n), -1);
+        part2.assign(size_t(n), -1);
+        b.cuts.clear();
+        b.cut.assign(size_t(n), 0);
         for (int k = 0; k < n; k++) {
             SEPtr seg = r.seg[size_t(k)];
             const XY &xy = r.xy[size_t(k)];
@@ -722,12 +838,16 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
             bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
             bool start1 = side == SIDE_1 || side == SPLIT_1_2;
             Region &here = start1 ? list1 : list2;
+            (start1 ? part1 : part2)[size_t(k)] = here.n();
             if (!cut || NumVertexes >= 32767) {
                 // No vertex number left: the level is refused, the seg stays whole.
                 if (cut) NodesTooLarge = 1;
                 Add(here, seg, xy, r.line[size_t(k)]);
                 continue;
             }
+            b.cuts.push_back(k);
+            b.cut[size_t(k)] = 1;
+            (start1 ? part2 : part1)[size_t(k)] = (start1 ? list2 : list1).n();
             int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
             XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
             Add(here, seg, head, b.lines.Number(head));
@@ -742,6 +862,10 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
             seg->end = piece->start;
             Add(start1 ? list2 : list1, piece, tail, b.lines.Number(tail));
             ShowProgress(4);
+        }
+        if (!NodesTooLarge) {
+            DeriveChild(b, r, part1, list1);
+            DeriveChild(b, r, part2, list2);
         }
     }
 
