@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -132,6 +133,32 @@ class LineTable {
     }
 };
 
+// A growable array whose elements are not initialised: the builder always
+// writes them before reading.
+template <class T> class Buf {
+  public:
+    void resize(size_t n) {
+        if (n > cap_) {
+            cap_ = std::max(n, cap_ * 2);
+            p_.reset(new T[cap_]);
+        }
+        n_ = n;
+    }
+    void clear() { n_ = 0; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    T *begin() { return p_.get(); }
+    T *end() { return p_.get() + n_; }
+    const T *begin() const { return p_.get(); }
+    const T *end() const { return p_.get() + n_; }
+    T &operator[](size_t i) { return p_[i]; }
+    const T &operator[](size_t i) const { return p_[i]; }
+
+  private:
+    std::unique_ptr<T[]> p_;
+    size_t n_ = 0, cap_ = 0;
+};
+
 // Values of one coordinate packed with the seg number, for sorting.
 inline uint64_t Pack(int32_t v, int32_t i) {
     return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
@@ -142,30 +169,12 @@ inline int32_t Value(uint64_t p) {
 inline int32_t Index(uint64_t p) {
     return int32_t(p & 0xffffffffu);
 }
-
-// Sorts packed values by value (they lie within 17 bits).
-void SortPacked(std::vector<uint64_t> &a, std::vector<uint64_t> &tmp) {
-    if (a.size() < 64) {
-        std::sort(a.begin(), a.end());
-        return;
-    }
-    tmp.resize(a.size());
-    for (int shift = 32; shift < 32 + 17; shift += 9) {
-        uint32_t cnt[513] = {};
-        for (uint64_t v : a)
-            cnt[((v >> shift) & 511) + 1]++;
-        for (int k = 0; k < 512; k++)
-            cnt[k + 1] += cnt[k];
-        for (uint64_t v : a)
-            tmp[cnt[(v >> shift) & 511]++] = v;
-        a.swap(tmp);
-    }
-}
+constexpr uint64_t kValueBits = ~uint64_t(0xffffffffu);
 
 // Segs sorted by their extent along one axis, for counting those wholly on
 // one side of an axis-parallel line.
 struct AxisIndex {
-    std::vector<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+    Buf<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
 
     // Segs wholly below / above v.
     int64_t Below(int32_t v) const {
@@ -198,11 +207,25 @@ struct Region {
     std::vector<SEPtr> seg;
     std::vector<XY> xy;
     std::vector<int32_t> line;
+    bool anyzero = false; // holds a seg without length
     AxisIndex ax, ay;
     bool sorted = false;
     BoxTree tree;
     bool hastree = false;
+
     int n() const { return static_cast<int>(seg.size()); }
+    void Add(SEPtr s, const XY &e, int32_t l) {
+        seg.push_back(s);
+        xy.push_back(e);
+        line.push_back(l);
+        anyzero = anyzero || l < 0;
+    }
+    void Clear() {
+        seg.clear(), xy.clear(), line.clear();
+        anyzero = sorted = hastree = false;
+        ax.bymin.clear(), ax.bymax.clear(), ay.bymin.clear(), ay.bymax.clear();
+        tree.nodes.clear(), tree.order.clear();
+    }
 };
 
 // A partition line: through (x, y) along (dx, dy).
@@ -256,10 +279,15 @@ enum Side : uint8_t {
     SPLIT_2_1, // cut: starts on the second side, ends on the first
 };
 
+// Kinds of partition line, for classifying against one whose direction is
+// known to lie along an axis.
+enum LineKind { ANY_LINE, VERTICAL, HORIZONTAL };
+
 // The side of a point: a > b first side, a = b on the line, a < b second.
-inline Side Classify(const Line &l, const XY &s, int *nx, int *ny) {
-    int64_t a = int64_t(l.dy) * (s.x1 - l.x), b = int64_t(l.dx) * (s.y1 - l.y);
-    int64_t c = int64_t(l.dy) * (s.x2 - l.x), d = int64_t(l.dx) * (s.y2 - l.y);
+template <LineKind K = ANY_LINE> inline Side Classify(const Line &l, const XY &s, int *nx, int *ny) {
+    const int64_t ldx = K == VERTICAL ? 0 : l.dx, ldy = K == HORIZONTAL ? 0 : l.dy;
+    int64_t a = ldy * (s.x1 - l.x), b = ldx * (s.y1 - l.y);
+    int64_t c = ldy * (s.x2 - l.x), d = ldx * (s.y2 - l.y);
     if (a != b && c != d && (a > b) != (c > d)) {
         switch (Intersect(l, s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1, nx, ny)) {
         case CUT_POINT:
@@ -295,8 +323,8 @@ int FindPlain(const Region &r) {
     int best = -1;
     for (int i = 0; i < n; i++) {
         // A seg without length has no direction to partition by.
-        if (ZeroLength(r.xy[i])) continue;
-        Line l = LineOf(r.xy[i]);
+        if (ZeroLength(r.xy[size_t(i)])) continue;
+        Line l = LineOf(r.xy[size_t(i)]);
         int64_t splits = (l.dx != 0 && l.dy != 0) ? 1 : 0;
         int64_t num1 = 0, num2 = 0;
         bool stopped = false;
@@ -306,7 +334,7 @@ int FindPlain(const Region &r) {
                 continue;
             }
             int nx, ny;
-            switch (Classify(l, r.xy[j], &nx, &ny)) {
+            switch (Classify(l, r.xy[size_t(j)], &nx, &ny)) {
             case SIDE_1:
                 num1++;
                 break;
@@ -340,9 +368,10 @@ constexpr int kLeafSegs = 4;
 
 // One candidate line of the fast search.
 struct Candidate {
-    int64_t bound; // no seg of the line can cost less
-    int32_t rep;   // its earliest seg in the region
-    int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
+    int64_t bound;  // no seg of the line can cost less
+    int32_t rep;    // its earliest seg in the region
+    int32_t lo, hi; // axis-parallel: segs wholly below and above the line
+    LineKind kind;
 };
 
 void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &mx, const std::vector<int32_t> &my,
@@ -419,35 +448,73 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
     return true;
 }
 
-void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, std::vector<uint64_t> &tmp) {
+// Sorts packed values by value (they lie within 17 bits).
+void SortPacked(Buf<uint64_t> &a, Buf<uint64_t> &tmp) {
+    if (a.size() < 64) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    tmp.resize(a.size());
+    for (int shift = 32; shift < 32 + 17; shift += 9) {
+        uint32_t cnt[513] = {};
+        for (uint64_t v : a)
+            cnt[((v >> shift) & 511) + 1]++;
+        for (int k = 0; k < 512; k++)
+            cnt[k + 1] += cnt[k];
+        for (uint64_t v : a)
+            tmp[cnt[(v >> shift) & 511]++] = v;
+        std::swap(a, tmp);
+    }
+}
+
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp) {
     const int n = r.n();
-    ix.bymin.resize(n);
-    ix.bymax.resize(n);
+    ix.bymin.resize(size_t(n));
+    ix.bymax.resize(size_t(n));
     for (int i = 0; i < n; i++) {
-        const XY &s = r.xy[i];
+        const XY &s = r.xy[size_t(i)];
         int32_t a = xaxis ? s.x1 : s.y1, b = xaxis ? s.x2 : s.y2;
-        ix.bymin[i] = Pack(std::min(a, b), i);
-        ix.bymax[i] = Pack(std::max(a, b), i);
+        ix.bymin[size_t(i)] = Pack(std::min(a, b), i);
+        ix.bymax[size_t(i)] = Pack(std::max(a, b), i);
     }
     SortPacked(ix.bymin, tmp);
     SortPacked(ix.bymax, tmp);
 }
 
-// State of one build: line numbers and buffers reused from search to search.
+// State of one build: line numbers, regions to reuse and buffers reused
+// from search to search.
 struct Builder {
     LineTable lines;
     std::vector<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
     std::vector<Candidate> cands, diag;
-    std::vector<uint64_t> tmp, extra;
+    Buf<uint64_t> tmp;
+    std::vector<uint64_t> extra[2];
     std::vector<int32_t> mx, my;
     std::vector<int32_t> touching;
     std::vector<Side> sides;
     std::vector<int32_t> cutx, cuty;
-    std::vector<int32_t> part1, part2; // the index in each child of a seg's part there, or -1
-    std::vector<int32_t> cuts;         // the segs cut
-    std::vector<uint8_t> cut;          // per seg: cut or not
+    std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
+    std::vector<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
+    std::vector<int32_t> cuts;    // the segs cut
     std::vector<int32_t> nodecount;
+
+    std::vector<std::unique_ptr<Region>> regions;
+    std::vector<Region *> spare;
+
+    Region *NewRegion() {
+        if (spare.empty()) {
+            regions.push_back(std::make_unique<Region>());
+            return regions.back().get();
+        }
+        Region *r = spare.back();
+        spare.pop_back();
+        return r;
+    }
+    void FreeRegion(Region *r) {
+        r->Clear();
+        spare.push_back(r);
+    }
 };
 
 struct Search {
@@ -463,12 +530,13 @@ struct Search {
 
     // Counts the segs listed in idx (all segs when idx is null) against the
     // line of rep, starting from the given counts; keeps the line if it wins.
+    template <LineKind K>
     void Evaluate(int rep, const int32_t *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
-        Line l = LineOf(r.xy[rep]);
+        Line l = LineOf(r.xy[size_t(rep)]);
         for (int k = 0; k < count; k++) {
             int j = idx ? idx[k] : k;
             int nx, ny;
-            switch (Classify(l, r.xy[j], &nx, &ny)) {
+            switch (Classify<K>(l, r.xy[size_t(j)], &nx, &ny)) {
             case SIDE_1:
                 num1++;
                 break;
@@ -496,53 +564,40 @@ struct Search {
 int FindFast(Builder &b, Region &r) {
     const int n = r.n();
     if (n < 2) return -1;
-
-    bool anyzero = false;
-    for (int i = 0; i < n && !anyzero; i++)
-        anyzero = r.line[i] < 0;
-
-    // One candidate per line (per line and direction with a zero-length seg
-    // about): its earliest seg.
-    b.search++;
-    if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
-    std::vector<Candidate> &cands = b.cands;
-    cands.clear();
-    for (int i = 0; i < n; i++) {
-        int32_t key = r.line[i];
-        if (key < 0) continue;
-        if (!anyzero) key &= ~1;
-        if (b.seen[size_t(key)] == b.search) continue;
-        b.seen[size_t(key)] = b.search;
-        const XY &s = r.xy[i];
-        int8_t axis = s.x1 == s.x2 ? 1 : s.y1 == s.y2 ? 2 : 0;
-        cands.push_back({0, i, axis});
-    }
-
-    const int64_t half = (n + 1) / 2;
     if (!r.sorted) {
         BuildAxisIndex(r, true, r.ax, b.tmp);
         BuildAxisIndex(r, false, r.ay, b.tmp);
         r.sorted = true;
     }
     const AxisIndex &ax = r.ax, &ay = r.ay;
+    const int64_t half = (n + 1) / 2;
+
+    // One candidate per line (per line and direction with a zero-length seg
+    // about): its earliest seg.  Axis-parallel lines get their bound at once.
+    b.search++;
+    if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
+    std::vector<Candidate> &cands = b.cands, &diag = b.diag;
+    cands.clear();
+    diag.clear();
+    const int32_t keymask = r.anyzero ? ~0 : ~1;
+    for (int i = 0; i < n; i++) {
+        int32_t key = r.line[size_t(i)];
+        if (key < 0) continue;
+        key &= keymask;
+        if (b.seen[size_t(key)] == b.search) continue;
+        b.seen[size_t(key)] = b.search;
+        const XY &s = r.xy[size_t(i)];
+        if (s.x1 == s.x2) {
+            int32_t lo = int32_t(ax.Below(s.x1)), hi = int32_t(ax.Above(s.x1));
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, VERTICAL});
+        } else if (s.y1 == s.y2) {
+            int32_t lo = int32_t(ay.Below(s.y1)), hi = int32_t(ay.Above(s.y1));
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, HORIZONTAL});
+        } else
+            diag.push_back({half + SplitFactor, i, 0, 0, ANY_LINE});
+    }
 
     // The axis-parallel lines first: their bounds are cheap and close.
-    std::vector<Candidate> &diag = b.diag;
-    diag.clear();
-    size_t naxis = 0;
-    for (Candidate &c : cands) {
-        const XY &s = r.xy[size_t(c.rep)];
-        if (c.axis == 1)
-            c.bound = std::max({half, ax.Below(s.x1), ax.Above(s.x1)});
-        else if (c.axis == 2)
-            c.bound = std::max({half, ay.Below(s.y1), ay.Above(s.y1)});
-        else {
-            diag.push_back(c);
-            continue;
-        }
-        cands[naxis++] = c;
-    }
-    cands.resize(naxis);
     auto order = [](const Candidate &p, const Candidate &q) {
         if (p.bound != q.bound) return p.bound < q.bound;
         return p.rep < q.rep;
@@ -554,42 +609,41 @@ int FindFast(Builder &b, Region &r) {
     for (const Candidate &c : cands) {
         // Sorted by bound, then seg: once one cannot win, none after it can.
         if (!s.CanWin(c.bound, c.rep)) break;
-        Line l = LineOf(r.xy[size_t(c.rep)]);
-        touching.clear();
+        const XY &e = r.xy[size_t(c.rep)];
+        const bool vertical = c.kind == VERTICAL;
+        const AxisIndex &ix = vertical ? ax : ay;
+        const int32_t v = vertical ? e.x1 : e.y1;
         // The segs wholly on one side are counted at once; only those
-        // reaching the line are classified.
-        const AxisIndex &ix = c.axis == 1 ? ax : ay;
-        int32_t v = c.axis == 1 ? l.x : l.y;
-        int64_t lo = ix.Below(v), hi = ix.Above(v);
-        // Wholly below x (vertical line) lies left of it: the second side
-        // when the line points up.  Wholly below y (horizontal line) lies
-        // right of it when the line points along +x.
-        int64_t num1, num2;
-        if (c.axis == 1) {
-            num1 = l.dy > 0 ? hi : lo;
-            num2 = l.dy > 0 ? lo : hi;
-        } else {
-            num1 = l.dx > 0 ? lo : hi;
-            num2 = l.dx > 0 ? hi : lo;
-        }
+        // reaching the line are classified.  Wholly below x (vertical line)
+        // lies left of it: the second side when the line points up.  Wholly
+        // below y (horizontal line) lies right of it when the line points
+        // along +x.
+        const bool up = vertical ? e.y2 > e.y1 : e.x2 > e.x1;
+        const int64_t lo = c.lo, hi = c.hi;
+        int64_t num1 = vertical ? (up ? hi : lo) : (up ? lo : hi);
+        int64_t num2 = vertical ? (up ? lo : hi) : (up ? hi : lo);
         // The reaching segs are those not wholly below nor above; collect
         // them from the shorter of the two sorted runs that hold them.
-        int64_t nmin = n - hi; // segs whose lower end is at most v
-        int64_t nmax = n - lo; // segs whose upper end is at least v
+        touching.clear();
+        const int64_t nmin = n - hi; // segs whose lower end is at most v
+        const int64_t nmax = n - lo; // segs whose upper end is at least v
         if (nmin <= nmax) {
             for (int64_t k = 0; k < nmin; k++) {
-                int j = Index(ix.bymin[size_t(k)]);
+                int32_t j = Index(ix.bymin[size_t(k)]);
                 const XY &t = r.xy[size_t(j)];
-                if ((c.axis == 1 ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
+                if ((vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
             }
         } else {
             for (int64_t k = lo; k < n; k++) {
-                int j = Index(ix.bymax[size_t(k)]);
+                int32_t j = Index(ix.bymax[size_t(k)]);
                 const XY &t = r.xy[size_t(j)];
-                if ((c.axis == 1 ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
+                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
             }
         }
-        s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 0);
+        if (vertical)
+            s.Evaluate<VERTICAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
+        else
+            s.Evaluate<HORIZONTAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
     }
     if (diag.empty()) return s.best;
 
@@ -599,7 +653,6 @@ int FindFast(Builder &b, Region &r) {
     if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
     size_t ndiag = 0;
     for (Candidate &c : diag) {
-        c.bound = half + SplitFactor;
         if (!s.CanWin(c.bound, c.rep)) continue;
         if (tree) {
             // The most segs a side may hold for the line still to win.
@@ -617,7 +670,7 @@ int FindFast(Builder &b, Region &r) {
     for (const Candidate &c : diag) {
         if (!s.CanWin(c.bound, c.rep)) break;
         if (!tree) {
-            s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
+            s.Evaluate<ANY_LINE>(c.rep, nullptr, n, 0, 0, 1);
             continue;
         }
         // Only the segs of the leaves the line reaches.
@@ -625,7 +678,7 @@ int FindFast(Builder &b, Region &r) {
         int64_t num1, num2;
         CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
                    &touching);
-        s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 1);
+        s.Evaluate<ANY_LINE>(c.rep, touching.data(), int(touching.size()), num1, num2, 1);
     }
     return s.best;
 }
@@ -644,9 +697,7 @@ void LoadRegion(Builder &b, SEPtr list, Region &r) {
     const Vertex *v = Vertexes;
     for (SEPtr s = list; s; s = s->next) {
         XY xy = {v[s->start].x, v[s->start].y, v[s->end].x, v[s->end].y};
-        r.seg.push_back(s);
-        r.xy.push_back(xy);
-        r.line.push_back(b.lines.Number(xy));
+        r.Add(s, xy, b.lines.Number(xy));
     }
 }
 
@@ -663,13 +714,18 @@ SEPtr LinkRegion(const Region &r) {
 // The box of a region's ends, as ComputeBoundingBox gives it for the list.
 void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy) {
     int32_t x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
-    for (const XY &s : r.xy) {
-        for (int e = 0; e < 2; e++) {
-            int32_t x = e ? s.x2 : s.x1, y = e ? s.y2 : s.y1;
-            if (x < x0) x0 = x;
-            if (x > x1) x1 = x;
-            if (y < y0) y0 = y;
-            if (y > y1) y1 = y;
+    if (r.sorted && r.n() > 0) {
+        size_t last = size_t(r.n()) - 1;
+        x0 = std::min(x0, Value(r.ax.bymin[0]));
+        x1 = std::max(x1, Value(r.ax.bymax[last]));
+        y0 = std::min(y0, Value(r.ay.bymin[0]));
+        y1 = std::max(y1, Value(r.ay.bymax[last]));
+    } else {
+        for (const XY &s : r.xy) {
+            x0 = std::min({x0, s.x1, s.x2});
+            x1 = std::max({x1, s.x1, s.x2});
+            y0 = std::min({y0, s.y1, s.y2});
+            y1 = std::max({y1, s.y1, s.y2});
         }
     }
     *minx = static_cast<int16_t>(x0);
@@ -678,38 +734,41 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
     *maxy = static_cast<int16_t>(y1);
 }
 
-void Add(Region &r, SEPtr seg, const XY &xy, int32_t line) {
-    r.seg.push_back(seg);
-    r.xy.push_back(xy);
-    r.line.push_back(line);
-}
-
-// The sorted ends of a child made from its parent's: the parent's order
-// kept for the segs that went whole to the child, the parts of the cut segs
-// merged in.
-void DeriveSorted(const std::vector<uint64_t> &parent, const std::vector<int32_t> &part,
-                  const std::vector<uint8_t> &cut, const std::vector<int32_t> &cuts, const Region &child,
-                  bool yaxis, bool upper, std::vector<uint64_t> &extra, std::vector<uint64_t> &out) {
-    extra.clear();
-    for (int32_t k : cuts) {
-        int32_t j = part[size_t(k)];
-        const XY &s = child.xy[size_t(j)];
-        int32_t a = yaxis ? s.y1 : s.x1, b = yaxis ? s.y2 : s.x2;
-        extra.push_back(Pack(upper ? std::max(a, b) : std::min(a, b), j));
+// The sorted ends of both children made from their parent's: the parent's
+// order kept for the segs that went whole to a child, the parts of the cut
+// segs merged in.
+void DeriveSorted(Builder &b, const Buf<uint64_t> &parent, Region *const child[2], bool yaxis, bool upper,
+                  AxisIndex Region::*axis, Buf<uint64_t> AxisIndex::*which) {
+    uint64_t *out[2];
+    size_t m[2] = {0, 0}, e[2] = {0, 0};
+    for (int c = 0; c < 2; c++) {
+        std::vector<uint64_t> &extra = b.extra[c];
+        extra.clear();
+        for (int32_t k : b.cuts) {
+            int32_t j = b.part[c][size_t(k)];
+            const XY &s = child[c]->xy[size_t(j)];
+            int32_t lo = yaxis ? s.y1 : s.x1, hi = yaxis ? s.y2 : s.x2;
+            extra.push_back(Pack(upper ? std::max(lo, hi) : std::min(lo, hi), j));
+        }
+        std::sort(extra.begin(), extra.end());
+        Buf<uint64_t> &o = child[c]->*axis.*which;
+        o.resize(size_t(child[c]->n()));
+        out[c] = o.begin();
     }
-    std::sort(extra.begin(), extra.end());
-    out.resize(size_t(child.n()));
-    size_t m = 0, e = 0;
+    const int32_t *dest = b.dest.data();
     for (uint64_t p : parent) {
-        int32_t k = Index(p), j = part[size_t(k)];
-        if (j < 0 || cut[size_t(k)]) continue;
-        uint64_t q = (p & ~uint64_t(0xffffffffu)) | uint32_t(j);
-        while (e < extra.size() && extra[e] < q)
-            out[m++] = extra[e++];
-        out[m++] = q;
+        int32_t d = dest[Index(p)];
+        if (d < 0) continue;
+        int c = d & 1;
+        uint64_t q = (p & kValueBits) | uint32_t(d >> 1);
+        const std::vector<uint64_t> &extra = b.extra[c];
+        while (e[c] < extra.size() && extra[e[c]] < q)
+            out[c][m[c]++] = extra[e[c]++];
+        out[c][m[c]++] = q;
     }
-    while (e < extra.size())
-        out[m++] = extra[e++];
+    for (int c = 0; c < 2; c++)
+        while (e[c] < b.extra[c].size())
+            out[c][m[c]++] = b.extra[c][e[c]++];
 }
 
 // Copies into the child's tree the subtree of parent node k, keeping only
@@ -751,16 +810,7 @@ void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::
     t.nodes.push_back({x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
 }
 
-// A child's sorted ends and tree of boxes, made from its parent's.
-void DeriveChild(Builder &b, const Region &r, const std::vector<int32_t> &part, Region &child) {
-    if (child.n() < 2 || !r.sorted) return;
-    DeriveSorted(r.ax.bymin, part, b.cut, b.cuts, child, false, false, b.extra, child.ax.bymin);
-    DeriveSorted(r.ax.bymax, part, b.cut, b.cuts, child, false, true, b.extra, child.ax.bymax);
-    DeriveSorted(r.ay.bymin, part, b.cut, b.cuts, child, true, false, b.extra, child.ay.bymin);
-    DeriveSorted(r.ay.bymax, part, b.cut, b.cuts, child, true, true, b.extra, child.ay.bymax);
-    child.sorted = true;
-    if (!r.hastree || child.n() < kTreeMin) return;
-    const BoxTree &pt = r.tree;
+void DeriveTree(Builder &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
     std::vector<int32_t> &cnt = b.nodecount;
     cnt.resize(pt.nodes.size());
     for (int32_t k = int32_t(pt.nodes.size()) - 1; k >= 0; k--) {
@@ -780,109 +830,120 @@ void DeriveChild(Builder &b, const Region &r, const std::vector<int32_t> &part, 
     child.hastree = true;
 }
 
-int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region &&region) {
-    NPtr node;
-    Region list1, list2;
-    {
-        Region r = std::move(region);
-        const int n = r.n();
-        int best = NodesTooLarge ? -1 : FindInRegion(b, r);
-        if (best < 0) {
-            *node_r = nullptr;
-            *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(r)) | NF_SSECTOR);
-            return 0;
-        }
-        Line l = LineOf(r.xy[size_t(best)]);
-
-        node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-        node->x = static_cast<int16_t>(l.x);
-        node->y = static_cast<int16_t>(l.y);
-        node->dx = static_cast<int16_t>(l.dx);
-        node->dy = static_cast<int16_t>(l.dy);
-        node->node1 = node->node2 = nullptr;
-        node->child1 = node->child2 = 0;
-        node->num = 0;
-
-        // Sides first, to size the two lists; then the cuts, in list order.
-        std::vector<Side> &sides = b.sides;
-        std::vector<int32_t> &cutx = b.cutx, &cuty = b.cuty;
-        sides.resize(size_t(n));
-        cutx.resize(size_t(n));
-        cuty.resize(size_t(n));
-        size_t n1 = 0, n2 = 0;
-        for (int k = 0; k < n; k++) {
-            int nx = 0, ny = 0;
-            Side side = Classify(l, r.xy[size_t(k)], &nx, &ny);
-            sides[size_t(k)] = side;
-            cutx[size_t(k)] = nx;
-            cuty[size_t(k)] = ny;
-            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
-            if (start1 || cut) n1++;
-            if (!start1 || cut) n2++;
-        }
-        for (Region *c : {&list1, &list2}) {
-            size_t m = c == &list1 ? n1 : n2;
-            c->seg.reserve(m), c->xy.reserve(m), c->line.reserve(m);
-        }
-
-        std::vector<int32_t> &part1 = b.part1, &part2 = b.part2;
-        part1.assign(size_t(n), -1);
-        part2.assign(size_t(n), -1);
-        b.cuts.clear();
-        b.cut.assign(size_t(n), 0);
-        for (int k = 0; k < n; k++) {
-            SEPtr seg = r.seg[size_t(k)];
-            const XY &xy = r.xy[size_t(k)];
-            Side side = sides[size_t(k)];
-            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
-            Region &here = start1 ? list1 : list2;
-            (start1 ? part1 : part2)[size_t(k)] = here.n();
-            if (!cut || NumVertexes >= 32767) {
-                // No vertex number left: the level is refused, the seg stays whole.
-                if (cut) NodesTooLarge = 1;
-                Add(here, seg, xy, r.line[size_t(k)]);
-                continue;
-            }
-            b.cuts.push_back(k);
-            b.cut[size_t(k)] = 1;
-            (start1 ? part2 : part1)[size_t(k)] = (start1 ? list2 : list1).n();
-            int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
-            XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
-            Add(here, seg, head, b.lines.Number(head));
-            InsertObject(KIND_VERTEX, -2, nx, ny);
-            SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-            piece->start = static_cast<int16_t>(NumVertexes - 1);
-            piece->end = seg->end;
-            piece->angle = seg->angle;
-            piece->linedef = seg->linedef;
-            piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
-            seg->end = piece->start;
-            Add(start1 ? list2 : list1, piece, tail, b.lines.Number(tail));
-            ShowProgress(4);
-        }
-        if (!NodesTooLarge) {
-            DeriveChild(b, r, part1, list1);
-            DeriveChild(b, r, part2, list2);
-        }
+// The children's sorted ends and trees of boxes, made from their parent's.
+void DeriveChildren(Builder &b, const Region &r, Region *const child[2]) {
+    if (!r.sorted) return;
+    DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
+    DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
+    DeriveSorted(b, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);
+    DeriveSorted(b, r.ay.bymax, child, true, true, &Region::ay, &AxisIndex::bymax);
+    for (int c = 0; c < 2; c++) {
+        child[c]->sorted = true;
+        if (r.hastree && child[c]->n() >= kTreeMin) DeriveTree(b, r.tree, b.part[c], *child[c]);
     }
+}
 
-    if (list1.n() == 0 || list2.n() == 0) {
+// Makes the node or sub-sector of region r, which it releases.
+int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
+    const int n = r->n();
+    int best = NodesTooLarge ? -1 : FindInRegion(b, *r);
+    if (best < 0) {
+        *node_r = nullptr;
+        *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(*r)) | NF_SSECTOR);
+        b.FreeRegion(r);
+        return 0;
+    }
+    Line l = LineOf(r->xy[size_t(best)]);
+
+    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
+    node->x = static_cast<int16_t>(l.x);
+    node->y = static_cast<int16_t>(l.y);
+    node->dx = static_cast<int16_t>(l.dx);
+    node->dy = static_cast<int16_t>(l.dy);
+    node->node1 = node->node2 = nullptr;
+    node->child1 = node->child2 = 0;
+    node->num = 0;
+
+    // Sides first, to size the two lists; then the cuts, in list order.
+    std::vector<Side> &sides = b.sides;
+    std::vector<int32_t> &cutx = b.cutx, &cuty = b.cuty;
+    sides.resize(size_t(n));
+    cutx.resize(size_t(n));
+    cuty.resize(size_t(n));
+    size_t n1 = 0, n2 = 0;
+    for (int k = 0; k < n; k++) {
+        int nx = 0, ny = 0;
+        Side side = Classify(l, r->xy[size_t(k)], &nx, &ny);
+        sides[size_t(k)] = side;
+        cutx[size_t(k)] = nx;
+        cuty[size_t(k)] = ny;
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        bool start1 = side == SIDE_1 || side == SPLIT_1_2;
+        if (start1 || cut) n1++;
+        if (!start1 || cut) n2++;
+    }
+    Region *child[2] = {b.NewRegion(), b.NewRegion()};
+    for (int c = 0; c < 2; c++) {
+        size_t m = c == 0 ? n1 : n2;
+        child[c]->seg.reserve(m), child[c]->xy.reserve(m), child[c]->line.reserve(m);
+        b.part[c].assign(size_t(n), -1);
+    }
+    b.dest.resize(size_t(n));
+    b.cuts.clear();
+
+    for (int k = 0; k < n; k++) {
+        SEPtr seg = r->seg[size_t(k)];
+        const XY &xy = r->xy[size_t(k)];
+        Side side = sides[size_t(k)];
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
+        Region &here = *child[h], &there = *child[1 - h];
+        b.part[h][size_t(k)] = here.n();
+        if (!cut || NumVertexes >= 32767) {
+            // No vertex number left: the level is refused, the seg stays whole.
+            if (cut) NodesTooLarge = 1;
+            b.dest[size_t(k)] = here.n() * 2 + h;
+            here.Add(seg, xy, r->line[size_t(k)]);
+            continue;
+        }
+        b.cuts.push_back(k);
+        b.dest[size_t(k)] = -1;
+        b.part[1 - h][size_t(k)] = there.n();
+        int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
+        XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
+        here.Add(seg, head, b.lines.Number(head));
+        InsertObject(KIND_VERTEX, -2, nx, ny);
+        SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+        piece->start = static_cast<int16_t>(NumVertexes - 1);
+        piece->end = seg->end;
+        piece->angle = seg->angle;
+        piece->linedef = seg->linedef;
+        piece->flip = seg->flip;
+        piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+        seg->end = piece->start;
+        there.Add(piece, tail, b.lines.Number(tail));
+        ShowProgress(4);
+    }
+    if (!NodesTooLarge) DeriveChildren(b, *r, child);
+    b.FreeRegion(r);
+
+    if (child[0]->n() == 0 || child[1]->n() == 0) {
         // Cannot happen while both sides are counted non-empty; should it,
         // the region is kept whole (no seg was cut, so one list holds them all
         // in their order).
         FreeMemory(node);
         *node_r = nullptr;
-        *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(list1.n() ? list1 : list2)) | NF_SSECTOR);
+        *ssector_r =
+            static_cast<uint16_t>(CreateSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
+        b.FreeRegion(child[0]);
+        b.FreeRegion(child[1]);
         return 0;
     }
 
-    RegionBox(list1, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
-    RegionBox(list2, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    Build(b, &node->node1, &node->child1, std::move(list1));
-    Build(b, &node->node2, &node->child2, std::move(list2));
+    RegionBox(*child[0], &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
+    RegionBox(*child[1], &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
+    Build(b, &node->node1, &node->child1, child[0]);
+    Build(b, &node->node2, &node->child2, child[1]);
     *node_r = node;
     *ssector_r = 0;
     return 1;
@@ -992,7 +1053,7 @@ void ShowProgress(int objtype) {
 
 int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
     Builder b;
-    Region r;
-    LoadRegion(b, seglist, r);
-    return Build(b, node_r, ssector_r, std::move(r));
+    Region *r = b.NewRegion();
+    LoadRegion(b, seglist, *r);
+    return Build(b, node_r, ssector_r, r);
 }
