@@ -533,24 +533,29 @@ struct Search {
     template <LineKind K>
     void Evaluate(int rep, const int32_t *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
         Line l = LineOf(r.xy[size_t(rep)]);
-        for (int k = 0; k < count; k++) {
-            int j = idx ? idx[k] : k;
-            int nx, ny;
-            switch (Classify<K>(l, r.xy[size_t(j)], &nx, &ny)) {
-            case SIDE_1:
-                num1++;
-                break;
-            case SIDE_2:
-                num2++;
-                break;
-            default:
-                splits++;
-                num1++;
-                num2++;
-                break;
+        const XY *xy = r.xy.data();
+        // The bound is tested after every few segs: it never falls, so a
+        // line is dropped a little later but never wrongly.
+        for (int k0 = 0; k0 < count; k0 += 4) {
+            const int k1 = std::min(count, k0 + 4);
+            for (int k = k0; k < k1; k++) {
+                int nx, ny;
+                switch (Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny)) {
+                case SIDE_1:
+                    num1++;
+                    break;
+                case SIDE_2:
+                    num2++;
+                    break;
+                default:
+                    splits++;
+                    num1++;
+                    num2++;
+                    break;
+                }
             }
             // Each seg still to come adds at least one to one of the sides.
-            int64_t rest = count - 1 - k;
+            int64_t rest = count - k1;
             int64_t larger = std::max(std::max(num1, num2), (num1 + num2 + rest + 1) / 2);
             if (!CanWin(larger + int64_t(SplitFactor) * splits, rep)) return;
         }
@@ -756,19 +761,29 @@ void DeriveSorted(Builder &b, const Buf<uint64_t> &parent, Region *const child[2
         out[c] = o.begin();
     }
     const int32_t *dest = b.dest.data();
+    const uint64_t *ex[2] = {b.extra[0].data(), b.extra[1].data()};
+    const size_t ne[2] = {b.extra[0].size(), b.extra[1].size()};
+    if (ne[0] == 0 && ne[1] == 0) {
+        for (uint64_t p : parent) {
+            int32_t d = dest[Index(p)];
+            if (d < 0) continue;
+            int c = d & 1;
+            out[c][m[c]++] = (p & kValueBits) | uint32_t(d >> 1);
+        }
+        return;
+    }
     for (uint64_t p : parent) {
         int32_t d = dest[Index(p)];
         if (d < 0) continue;
         int c = d & 1;
         uint64_t q = (p & kValueBits) | uint32_t(d >> 1);
-        const std::vector<uint64_t> &extra = b.extra[c];
-        while (e[c] < extra.size() && extra[e[c]] < q)
-            out[c][m[c]++] = extra[e[c]++];
+        while (e[c] < ne[c] && ex[c][e[c]] < q)
+            out[c][m[c]++] = ex[c][e[c]++];
         out[c][m[c]++] = q;
     }
     for (int c = 0; c < 2; c++)
-        while (e[c] < b.extra[c].size())
-            out[c][m[c]++] = b.extra[c][e[c]++];
+        while (e[c] < ne[c])
+            out[c][m[c]++] = ex[c][e[c]++];
 }
 
 // Copies into the child's tree the subtree of parent node k, keeping only
