@@ -365,6 +365,9 @@ int FindPlain(const Region &r) {
 constexpr int kTreeMin = 48;
 // Most segs in a leaf of the tree.
 constexpr int kLeafSegs = 4;
+// Segs longer than this along an axis are kept apart when collecting those
+// that reach an axis-parallel line.
+constexpr int32_t kLong = 128;
 
 // One candidate line of the fast search.
 struct Candidate {
@@ -492,6 +495,7 @@ struct Builder {
     std::vector<uint64_t> extra[2];
     std::vector<int32_t> mx, my;
     std::vector<int32_t> touching;
+    std::vector<int32_t> longx, longy;
     std::vector<Side> sides;
     std::vector<int32_t> cutx, cuty;
     std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
@@ -602,6 +606,15 @@ int FindFast(Builder &b, Region &r) {
             diag.push_back({half + SplitFactor, i, 0, 0, ANY_LINE});
     }
 
+    // Segs longer than kLong along each axis.
+    b.longx.clear();
+    b.longy.clear();
+    for (int i = 0; i < n; i++) {
+        const XY &e = r.xy[size_t(i)];
+        if (std::abs(e.x2 - e.x1) > kLong) b.longx.push_back(i);
+        if (std::abs(e.y2 - e.y1) > kLong) b.longy.push_back(i);
+    }
+
     // The axis-parallel lines first: their bounds are cheap and close.
     auto order = [](const Candidate &p, const Candidate &q) {
         if (p.bound != q.bound) return p.bound < q.bound;
@@ -627,12 +640,33 @@ int FindFast(Builder &b, Region &r) {
         const int64_t lo = c.lo, hi = c.hi;
         int64_t num1 = vertical ? (up ? hi : lo) : (up ? lo : hi);
         int64_t num2 = vertical ? (up ? lo : hi) : (up ? hi : lo);
-        // The reaching segs are those not wholly below nor above; collect
-        // them from the shorter of the two sorted runs that hold them.
+        // The reaching segs are those not wholly below nor above.  Collect
+        // them from the shortest of: the segs whose lower end is at most v,
+        // those whose upper end is at least v, or those whose upper end is
+        // at most kLong past v together with the longer segs.
         touching.clear();
         const int64_t nmin = n - hi; // segs whose lower end is at most v
         const int64_t nmax = n - lo; // segs whose upper end is at least v
-        if (nmin <= nmax) {
+        const std::vector<int32_t> &longs = vertical ? b.longx : b.longy;
+        int64_t near = nmax;
+        if (int64_t(longs.size()) < std::min(nmin, nmax))
+            near = (std::upper_bound(ix.bymax.begin() + lo, ix.bymax.end(), Pack(v + kLong, INT32_MAX)) -
+                    (ix.bymax.begin() + lo)) +
+                   int64_t(longs.size());
+        if (near < std::min(nmin, nmax)) {
+            const uint64_t end = Pack(v + kLong, INT32_MAX);
+            for (int64_t k = lo; k < n && ix.bymax[size_t(k)] <= end; k++) {
+                int32_t j = Index(ix.bymax[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
+            }
+            for (int32_t j : longs) {
+                const XY &t = r.xy[size_t(j)];
+                int32_t a = vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2);
+                int32_t z = vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2);
+                if (a <= v && z > v + kLong) touching.push_back(j);
+            }
+        } else if (nmin <= nmax) {
             for (int64_t k = 0; k < nmin; k++) {
                 int32_t j = Index(ix.bymin[size_t(k)]);
                 const XY &t = r.xy[size_t(j)];
