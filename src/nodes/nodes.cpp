@@ -171,17 +171,28 @@ inline int32_t Index(uint64_t p) {
 }
 constexpr uint64_t kValueBits = ~uint64_t(0xffffffffu);
 
+// How many of the sorted a[0 .. n) are less than key, found without
+// branches that depend on the data.
+inline size_t CountLess(const uint64_t *a, size_t n, uint64_t key) {
+    if (n == 0) return 0;
+    const uint64_t *base = a;
+    while (n > 1) {
+        size_t half = n / 2;
+        base = base[half - 1] < key ? base + half : base;
+        n -= half;
+    }
+    return size_t(base - a) + (*base < key);
+}
+
 // Segs sorted by their extent along one axis, for counting those wholly on
 // one side of an axis-parallel line.
 struct AxisIndex {
     Buf<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
 
     // Segs wholly below / above v.
-    int64_t Below(int32_t v) const {
-        return int64_t(std::lower_bound(bymax.begin(), bymax.end(), Pack(v, 0)) - bymax.begin());
-    }
+    int64_t Below(int32_t v) const { return int64_t(CountLess(bymax.begin(), bymax.size(), Pack(v, 0))); }
     int64_t Above(int32_t v) const {
-        return int64_t(bymin.end() - std::upper_bound(bymin.begin(), bymin.end(), Pack(v, INT32_MAX)));
+        return int64_t(bymin.size() - CountLess(bymin.begin(), bymin.size(), Pack(v + 1, 0)));
     }
 };
 
@@ -451,6 +462,29 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
     return true;
 }
 
+// CountBoxes without the list, and without branches on the boxes' sides
+// (a leaf's next node is the one after it either way).
+bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2) {
+    const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
+    const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
+    const BoxTree::Node *nodes = t.nodes.data();
+    const int32_t count = int32_t(t.nodes.size());
+    int64_t n1 = 0, n2 = 0;
+    for (int32_t k = 0; k < count;) {
+        const BoxTree::Node &b = nodes[k];
+        int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
+        int64_t spread = ady * b.w + adx * b.h;
+        bool one = s > spread, two = s < -spread;
+        n1 += one ? b.count : 0;
+        n2 += two ? b.count : 0;
+        k = (one || two) ? b.skip : k + 1;
+        if (std::max(n1, n2) > limit) return false;
+    }
+    *num1 = n1;
+    *num2 = n2;
+    return true;
+}
+
 // Sorts packed values by value (they lie within 17 bits).
 void SortPacked(Buf<uint64_t> &a, Buf<uint64_t> &tmp) {
     if (a.size() < 64) {
@@ -650,12 +684,11 @@ int FindFast(Builder &b, Region &r) {
         const std::vector<int32_t> &longs = vertical ? b.longx : b.longy;
         int64_t near = nmax;
         if (int64_t(longs.size()) < std::min(nmin, nmax))
-            near = (std::upper_bound(ix.bymax.begin() + lo, ix.bymax.end(), Pack(v + kLong, INT32_MAX)) -
-                    (ix.bymax.begin() + lo)) +
+            near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +
                    int64_t(longs.size());
         if (near < std::min(nmin, nmax)) {
-            const uint64_t end = Pack(v + kLong, INT32_MAX);
-            for (int64_t k = lo; k < n && ix.bymax[size_t(k)] <= end; k++) {
+            const uint64_t end = Pack(v + kLong + 1, 0);
+            for (int64_t k = lo; k < n && ix.bymax[size_t(k)] < end; k++) {
                 int32_t j = Index(ix.bymax[size_t(k)]);
                 const XY &t = r.xy[size_t(j)];
                 if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
@@ -698,7 +731,7 @@ int FindFast(Builder &b, Region &r) {
             int64_t limit = std::numeric_limits<int64_t>::max();
             if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
             int64_t num1, num2;
-            if (!CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, nullptr)) continue;
+            if (!CountBoxesOnly(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2)) continue;
             c.bound = std::max({half, num1, num2}) + SplitFactor;
             if (!s.CanWin(c.bound, c.rep)) continue;
         }
