@@ -23,9 +23,9 @@ char RescueName[4096];
 
 struct RescueFile {
     FILE *file;
-    bool ok;          // every write succeeded
-    bool complete;    // every array was there to be written
-    int32_t pos;      // running file position
+    bool ok;       // every write succeeded
+    bool complete; // every array was there to be written
+    int32_t pos;   // running file position
 };
 
 void Put(RescueFile &r, const void *data, size_t size) {
@@ -54,12 +54,18 @@ unsigned char *OutName(unsigned char *p, const char name[8]) {
 
 uint32_t RecordSize(int kind) {
     switch (kind) {
-    case KIND_THING: return sizeof(Thing);
-    case KIND_LINEDEF: return sizeof(LineDef);
-    case KIND_SIDEDEF: return sizeof(SideDef);
-    case KIND_VERTEX: return sizeof(Vertex);
-    case KIND_SECTOR: return sizeof(Sector);
-    default: return 0;
+    case KIND_THING:
+        return sizeof(Thing);
+    case KIND_LINEDEF:
+        return sizeof(LineDef);
+    case KIND_SIDEDEF:
+        return sizeof(SideDef);
+    case KIND_VERTEX:
+        return sizeof(Vertex);
+    case KIND_SECTOR:
+        return sizeof(Sector);
+    default:
+        return 0;
     }
 }
 
