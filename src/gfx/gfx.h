@@ -8,29 +8,11 @@
 // straight from the platform (platform/display.h, included here).
 #pragma once
 
+#include "gfx/colours.h"
 #include "gfx/geometry.h"
 #include "platform/display.h"
 #include "zelk/talverin.h"
 
-// Colour numbers.
-enum {
-    BLACK = 0,
-    BLUE = 1,
-    GREEN = 2,
-    CYAN = 3,
-    RED = 4,
-    MAGENTA = 5,
-    BROWN = 6,
-    LIGHTGRAY = 7,
-    DARKGRAY = 8,
-    LIGHTBLUE = 9,
-    LIGHTGREEN = 10,
-    LIGHTCYAN = 11,
-    LIGHTRED = 12,
-    LIGHTMAGENTA = 13,
-    YELLOW = 14,
-    WHITE = 15,
-};
 
 // ---- Graphics modes and screen ----------------------------------------------
 
