@@ -350,10 +350,18 @@ TEST_F(ScreenTest, MeterAlwaysShowsTheGreenColumnAtTheSplit) {
         float value;
         int lastGreen;
     } cases[] = {
-        {110, 0.5f, 60},  {110, 0.0f, 11}, {110, -0.2f, 11}, {110, 0.01f, 11},  {110, 1.0f, 109},
-        {110, 1.7f, 109}, {110, NAN, 109}, {110, 0.999f, 108},
+        {110, 0.5f, 60},
+        {110, 0.0f, 11},
+        {110, -0.2f, 11},
+        {110, 0.01f, 11},
+        {110, 1.0f, 109},
+        {110, 1.7f, 109},
+        {110, NAN, 109},
+        {110, 0.999f, 108},
         // The product is truncated as it is: 10 x 0.7f is 6.99999988, not 7.
-        {22, 0.7f, 17},   {22, 0.9f, 19},  {18, 5 / 6.0f, 15},
+        {22, 0.7f, 17},
+        {22, 0.9f, 19},
+        {18, 5 / 6.0f, 15},
     };
     for (const Case &c : cases) {
         ClearScreen();
