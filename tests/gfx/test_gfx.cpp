@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gfx/colours.h" // on its own too: the two headers go together
 #include "gfx/gfx.h"
 #include "mouse/mouse.h"
 #include "platform/screen.h"
