@@ -1,7 +1,7 @@
 // Graphics layer: graphics modes, the game palette, the sixteen colour
 // numbers, screen drawing, and the map view with drawing in map coordinates.
 //
-// Colours are always named by the PC's sixteen colour numbers below; in
+// Colours are always named by the PC's sixteen colour numbers (gfx/colours.h); in
 // 256-colour modes they are translated to entries of the game palette.  Raw
 // palette indices above 15 pass through unchanged.  The write mode, line
 // thickness, single pixels, image blocks and the drawing window come
@@ -12,7 +12,6 @@
 #include "gfx/geometry.h"
 #include "platform/display.h"
 #include "zelk/talverin.h"
-
 
 // ---- Graphics modes and screen ----------------------------------------------
 
