@@ -1,8 +1,118 @@
-// The map editor: entering and leaving it for one level.
+// The map editor: entering and leaving it for one level, the editor loop
+// with its commands and menu bar, the map display, the help window, the
+// information panel, the object-number prompts and the player-start check.
 #pragma once
+
+#include <cstdint>
 
 #include "zelk/talverin.h"
 
-// Edits level E<episode>M<mission>; an episode or mission of 0 lets the user
-// choose the level; with newlevel set the level starts empty.
+struct SelectionList;
+typedef SelectionList *SelPtr;
+
+// ---- Entering and leaving -------------------------------------------------
+
+// Edits level E<episode>M<mission>; an episode or mission below 1 lets the
+// user choose the level; with newlevel set the level starts empty.
 void EditLevel(int episode, int mission, Bool newlevel);
+
+// Lets the user choose one of the levels of the master directory (listed in
+// ascending order), starting from E<*episode>M<*mission>.  On return both are
+// set, or both are 0 when the user cancelled.
+void SelectLevel(int *episode, int *mission);
+
+// Asks for the name of the WAD file to save the level into; null when the
+// user cancelled.  The name (at most 79 characters, in a block of 80 bytes
+// from GetMemory) belongs to the caller, who releases it with FreeMemory.
+// Saving over an open patch WAD first renames that file to its backup name
+// (extension .BAK) and keeps reading it from there.
+char *GetWadFileName(int episode, int mission);
+
+// ---- The editor loop ------------------------------------------------------
+
+// Runs until the user quits or leaves.
+void EditorLoop(int episode, int mission);
+
+// Pointer step in pixels of the cursor keys and speed of edge scrolling
+// (20 or 1, toggled with Space).
+extern int MoveSpeed;
+
+// The selection carried over by Tab and Shift+Tab from one edit mode to the
+// next: a new list (null when empty) built from sel, which is left alone.
+SelPtr CarrySelection(int oldmode, int newmode, SelPtr sel);
+
+// The editor's commands, in the order in which the command table tests
+// them (the first that matches a key wins).
+enum EditorCommand {
+    CMD_NOTIMPLEMENTED, // -1: a menu item without action
+    CMD_QUIT,           // Q
+    CMD_ESCAPE,         // Esc
+    CMD_HELP,           // F1
+    CMD_SAVE,           // F2
+    CMD_SAVEAS,         // F3
+    CMD_PREFERENCES,    // F5
+    CMD_MISC,           // F8
+    CMD_STANDARD,       // F9
+    CMD_CHECK,          // F10
+    CMD_INFOBAR,        // I
+    CMD_ZOOM,           // + = - _ 0..9
+    CMD_MOVE,           // cursor keys, PgUp, PgDn, Home, End, Space
+    CMD_MODE,           // Tab, Shift+Tab, T, V, L, S
+    CMD_GRID,           // G, H, R (with or without Shift)
+    CMD_DRAG,           // D
+    CMD_NEXT,           // N >
+    CMD_PREV,           // P <
+    CMD_JUMP,           // J #
+    CMD_MARK,           // M
+    CMD_CLEAR,          // C
+    CMD_COPY,           // O
+    CMD_EDIT,           // Enter
+    CMD_DELETE,         // Del
+    CMD_INSERT,         // Ins
+    CMD_NONE,           // anything else: beep (key 0: nothing)
+    NUM_EDITOR_COMMANDS
+};
+
+// The command for a key code (scan code high, character low), as the
+// command table finds it.
+int EditorCommandFor(int key);
+// A short name of the command, for messages and tests.
+const char *EditorCommandName(int command);
+
+// ---- Map display and help -------------------------------------------------
+
+// Clears the screen and draws the level in the style of the edit mode, the
+// grid (step grid, when drawgrid is 1), the menu bar and the status bar.
+void DrawMap(int editmode, int grid, int drawgrid);
+// Centres the view on an object and zooms in until the pointer picks it.
+void GoToObject(int objtype, int objnum);
+// Shows the key help for the edit mode and waits for a key.
+void DisplayHelp(int objtype, int grid);
+
+// ---- Information panel ----------------------------------------------------
+
+// Draws the panel of the object under the pointer (objnum < 0: none) for
+// the edit mode objtype; other kinds draw nothing.
+void DisplayObjectInfo(int objtype, int objnum);
+
+// ---- Object-number prompts ------------------------------------------------
+
+// Asks for an object number of kind objtype (0 to the highest), starting
+// from curobj; below 0 when cancelled.
+int InputObjectNumber(int x0, int y0, int objtype, int curobj);
+// The same for a cross-reference, with a warning; with allownone -1 is also
+// accepted and a cancel gives a value below -1.
+int InputObjectXRef(int x0, int y0, int objtype, Bool allownone, int curobj);
+// Asks for two vertex numbers, edited in place; 1 when accepted, 0 when
+// cancelled.
+Bool Input2VertexNumbers(int x0, int y0, const char *prompt1, int *v1, int *v2);
+// Asks for two bounded numbers (0..v1max, 0..v2max), edited in place; 1
+// when accepted, 0 when cancelled.
+Bool Input2Numbers(int x0, int y0, const char *name1, const char *name2, int v1max, int v2max, int *v1,
+                   int *v2);
+
+// ---- Player starts --------------------------------------------------------
+
+// Checks the player starting positions before a save or a quit; true to go
+// on with it.
+Bool CheckStartingPos();

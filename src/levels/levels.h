@@ -117,3 +117,23 @@ void ForgetFTextureNames();
 // Compares the names that a and b point to (elements of WTexture or
 // FTexture), by byte values; for qsort.
 int SortTextures(const void *a, const void *b);
+
+// Saving the level as a patch WAD holding exactly this level (save.cpp).
+// Rebuilds the derived data first when the geometry changed (asking unless
+// Expert is set), then reopens the file as a patch WAD.  Returns 0 when the
+// level cannot be saved for the game (more than 32767 vertices or segs after
+// building the nodes): the user is told, nothing is left written and the
+// change flags stay as they were.
+struct Node;
+Bool SaveLevelData(const char *outfile);
+// Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
+void SaveNodes(FILE *file, Node *node);
+// Releases the node subtree.
+void ForgetNodes(Node *node);
+
+// The derived REJECT and BLOCKMAP entries, written at the file's current
+// position (blockmap.cpp); each returns the number of bytes written.  The
+// BLOCKMAP uses the map bounds the saver computed; *toolarge is set when the
+// game cannot read it (list offsets above 32767 or an origin outside 16 bits).
+int32_t WriteReject(FILE *file);
+int32_t WriteBlockmap(FILE *file, Bool *toolarge);

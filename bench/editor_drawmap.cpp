@@ -1,0 +1,56 @@
+// Full redraws of the editor's map: DrawMap of a level in each edit mode,
+// headless, at the editor's starting view and zoomed in.
+// Usage: editor_drawmap [WAD] [LEVEL, e.g. E1M5] [RUNS]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "edit/edit.h"
+#include "gfx/gfx.h"
+#include "levels/levels.h"
+#include "names/names.h"
+#include "platform/display.h"
+#include "swapmem/swapmem.h"
+#include "wads/wads.h"
+#include "zelk/zelk.h"
+
+int main(int argc, char **argv) {
+    const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
+    const char *level = argc > 2 ? argv[2] : "E1M5";
+    int runs = argc > 3 ? std::atoi(argv[3]) : 500;
+    int episode = 0, mission = 0;
+    if (std::sscanf(level, "E%dM%d", &episode, &mission) != 2) {
+        std::fprintf(stderr, "level name like E1M5 expected\n");
+        return 2;
+    }
+    PlatformSelectHeadless(true);
+    InitSwap();
+    // The loader's and the display's messages go nowhere; results go to
+    // standard error.
+    if (!std::freopen("/dev/null", "w", stdout)) return 1;
+    OpenMainWad(wad);
+    ReadLevelData(episode, mission);
+    InitGfx();
+    std::fprintf(stderr, "%s of %s: %d LineDefs, %d vertices, %d Things; screen %d x %d\n", level, wad, NumLineDefs,
+                 NumVertexes, NumThings, ScrMaxX + 1, ScrMaxY + 1);
+    const int modes[] = {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR};
+    const float scales[] = {1.0f / 8, 1.0f / 2};
+    for (float scale : scales)
+        for (int mode : modes) {
+            Scale = scale;
+            OrigX = (MapMinX + MapMaxX) / 2;
+            OrigY = (MapMinY + MapMaxY) / 2;
+            DrawMap(mode, 64, 1); // warm up
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < runs; i++) DrawMap(mode, 64, 1);
+            auto t1 = std::chrono::steady_clock::now();
+            double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / runs;
+            std::fprintf(stderr, "  DrawMap %-22s scale 1/%d, grid 64: %.3f ms\n", GetEditModeName(mode),
+                         static_cast<int>(1 / scale + 0.5), ms);
+        }
+    TermGfx();
+    ForgetLevelData();
+    CloseWadFiles();
+    return 0;
+}

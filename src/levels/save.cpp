@@ -1,0 +1,399 @@
+// Saving a level as a patch WAD of exactly one level: its marker and its ten
+// entries, with the derived data rebuilt when the geometry changed.
+#include <cstring>
+#include <vector>
+
+#include "gfx/geometry.h"
+#include "levels/levels.h"
+#include "levels/saveui.h"
+#include "memory/memory.h"
+#include "nodes/nodes.h"
+#include "platform/system.h"
+#include "swapmem/swapmem.h"
+#include "wads/wads.h"
+#include "zelk/zelk.h"
+
+namespace {
+
+// The ten entries after the marker, in their fixed order.
+const char *const kEntryNames[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                     "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+enum { E_THINGS, E_LINEDEFS, E_SIDEDEFS, E_VERTEXES, E_SEGS, E_SSECTORS, E_NODES, E_SECTORS, E_REJECT, E_BLOCKMAP };
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes &b, int v) {
+    b.push_back(static_cast<uint8_t>(v & 0xff));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
+}
+
+void Put32(Bytes &b, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xff));
+}
+
+void PutName(Bytes &b, const char *name) { b.insert(b.end(), name, name + 8); }
+
+void WriteOrFail(FILE *file, const void *data, size_t size) {
+    if (size && std::fwrite(data, 1, size, file) != size) ProgError("error writing to file");
+}
+
+int32_t WriteBuffer(FILE *file, const Bytes &b) {
+    WriteOrFail(file, b.data(), b.size());
+    return static_cast<int32_t>(b.size());
+}
+
+// The master entry to copy an unchanged entry from.  It is looked for at its
+// place after the marker; when that entry has another name (a level whose
+// entries are missing or out of order), among the level's own entries (the
+// marker and up to ten after it, before the next marker).  Null when the
+// level has no such entry: it is then written empty.
+MDirPtr CopySource(int entry) {
+    const char *name = kEntryNames[entry];
+    MDirPtr m = Level;
+    for (int i = 0; m && i <= entry; i++) m = m->next;
+    if (m && std::strncmp(m->dir.name, name, 8) == 0) return m;
+    return FindLevelEntry(Level, name);
+}
+
+// Copies an entry byte for byte into the output; returns its size.
+int32_t CopyEntry(FILE *file, int entry) {
+    MDirPtr m = CopySource(entry);
+    if (!m || m->dir.size == 0) return 0;
+    CheckEntryInFile(m->wadfile, m->dir.start, m->dir.size);
+    BasicWadSeek(m->wadfile, m->dir.start);
+    char *buffer = static_cast<char *>(GetFarMemory(32770));
+    int32_t left = m->dir.size;
+    while (left > 0) {
+        int32_t piece = left > 32768 ? 32768 : left;
+        BasicWadRead(m->wadfile, buffer, piece);
+        WriteOrFail(file, buffer, static_cast<size_t>(piece));
+        left -= piece;
+    }
+    FreeFarMemory(buffer);
+    return m->dir.size;
+}
+
+int32_t WriteThings(FILE *file) {
+    ObjectsNeeded(KIND_THING, 0);
+    Bytes b;
+    b.reserve(size_t(NumThings) * 10);
+    for (int n = 0; n < NumThings; n++) {
+        const Thing &t = Things[n];
+        Put16(b, t.xpos), Put16(b, t.ypos), Put16(b, t.angle), Put16(b, t.type), Put16(b, t.when);
+    }
+    return WriteBuffer(file, b);
+}
+
+int32_t WriteLineDefs(FILE *file) {
+    ObjectsNeeded(KIND_LINEDEF, 0);
+    Bytes b;
+    b.reserve(size_t(NumLineDefs) * 14);
+    for (int n = 0; n < NumLineDefs; n++) {
+        const LineDef &l = LineDefs[n];
+        Put16(b, l.start), Put16(b, l.end), Put16(b, l.flags), Put16(b, l.type), Put16(b, l.tag);
+        Put16(b, l.sidedef1), Put16(b, l.sidedef2);
+    }
+    return WriteBuffer(file, b);
+}
+
+int32_t WriteSideDefs(FILE *file) {
+    ObjectsNeeded(KIND_SIDEDEF, 0);
+    Bytes b;
+    b.reserve(size_t(NumSideDefs) * 30);
+    for (int n = 0; n < NumSideDefs; n++) {
+        const SideDef &s = SideDefs[n];
+        Put16(b, s.xoff), Put16(b, s.yoff);
+        PutName(b, s.tex1), PutName(b, s.tex2), PutName(b, s.tex3);
+        Put16(b, s.sector);
+    }
+    return WriteBuffer(file, b);
+}
+
+int32_t WriteVertexes(FILE *file) {
+    ObjectsNeeded(KIND_VERTEX, 0);
+    Bytes b;
+    b.reserve(size_t(NumVertexes) * 4);
+    for (int n = 0; n < NumVertexes; n++) Put16(b, Vertexes[n].x), Put16(b, Vertexes[n].y);
+    return WriteBuffer(file, b);
+}
+
+int32_t WriteSectors(FILE *file) {
+    ObjectsNeeded(KIND_SECTOR, 0);
+    Bytes b;
+    b.reserve(size_t(NumSectors) * 26);
+    for (int n = 0; n < NumSectors; n++) {
+        const Sector &s = Sectors[n];
+        Put16(b, s.floorh), Put16(b, s.ceilh);
+        PutName(b, s.floort), PutName(b, s.ceilt);
+        Put16(b, s.light), Put16(b, s.special), Put16(b, s.tag);
+    }
+    return WriteBuffer(file, b);
+}
+
+// Writes the seg list, releasing each seg after it.
+int32_t WriteSegs(FILE *file) {
+    Bytes b;
+    b.reserve(size_t(NumSegs) * 12);
+    SEPtr s = Segs;
+    while (s) {
+        Put16(b, s->start), Put16(b, s->end), Put16(b, s->angle);
+        Put16(b, s->linedef), Put16(b, s->flip), Put16(b, s->dist);
+        SEPtr next = s->next;
+        FreeFarMemory(s);
+        s = next;
+    }
+    Segs = LastSeg = nullptr;
+    return WriteBuffer(file, b);
+}
+
+int32_t WriteSSectors(FILE *file) {
+    Bytes b;
+    b.reserve(size_t(NumSSectors) * 4);
+    SSPtr s = SSectors;
+    while (s) {
+        Put16(b, s->num), Put16(b, s->first);
+        SSPtr next = s->next;
+        FreeMemory(s);
+        s = next;
+    }
+    SSectors = LastSSector = nullptr;
+    return WriteBuffer(file, b);
+}
+
+// Releases whatever the node builder made, without writing it.
+void ForgetBuilderResults() {
+    for (SEPtr s = Segs; s;) {
+        SEPtr next = s->next;
+        FreeFarMemory(s);
+        s = next;
+    }
+    Segs = LastSeg = nullptr;
+    for (SSPtr s = SSectors; s;) {
+        SSPtr next = s->next;
+        FreeMemory(s);
+        s = next;
+    }
+    SSectors = LastSSector = nullptr;
+    ForgetNodes(Nodes);
+    Nodes = nullptr;
+    NumSegs = NumSSectors = NumNodes = 0;
+}
+
+// Gives the vertex array back its size before the node builder added to it.
+void RestoreVertexes(int16_t count) {
+    if (NumVertexes == count) return;
+    ObjectsNeeded(KIND_VERTEX, 0);
+    ResizeLevelArray(KIND_VERTEX, count);
+}
+
+// A save that cannot give the game a usable level: nothing is left written
+// and the level stays marked as changed.
+Bool RefuseSave(FILE *file, const char *outfile, int16_t oldnumvertexes, const char *line1, const char *line2) {
+    std::fclose(file);
+    PlatformRemove(outfile);
+    RestoreVertexes(oldnumvertexes);
+    ObjectsNeeded(0);
+    LogMessage("\nError: %s %s\n\n", line1, line2);
+    Beep();
+    SaveUiWarning(line1, line2);
+    return 0;
+}
+
+} // namespace
+
+void SaveNodes(FILE *file, Node *node) {
+    if (!node) return;
+    if (!(node->child1 & NF_SSECTOR)) {
+        SaveNodes(file, node->node1);
+        node->child1 = static_cast<uint16_t>(node->node1->num);
+    }
+    if (!(node->child2 & NF_SSECTOR)) {
+        SaveNodes(file, node->node2);
+        node->child2 = static_cast<uint16_t>(node->node2->num);
+    }
+    node->num = static_cast<int16_t>(NumNodes++);
+    Bytes b;
+    Put16(b, node->x), Put16(b, node->y), Put16(b, node->dx), Put16(b, node->dy);
+    Put16(b, node->maxy1), Put16(b, node->miny1), Put16(b, node->minx1), Put16(b, node->maxx1);
+    Put16(b, node->maxy2), Put16(b, node->miny2), Put16(b, node->minx2), Put16(b, node->maxx2);
+    Put16(b, node->child1), Put16(b, node->child2);
+    WriteBuffer(file, b);
+}
+
+void ForgetNodes(Node *node) {
+    if (!node) return;
+    if (!(node->child1 & NF_SSECTOR)) ForgetNodes(node->node1);
+    if (!(node->child2 & NF_SSECTOR)) ForgetNodes(node->node2);
+    FreeMemory(node);
+}
+
+Bool SaveLevelData(const char *outfile) {
+    if (!Level) ProgError("BUG: no level to save (this is a BUG!)");
+    char levelname[9];
+    EntryName(levelname, Level->dir.name);
+
+    SaveUiMessage("Saving data to \"%s\"...", outfile);
+    LogMessage(": Saving data to \"%s\"...\n", outfile);
+    int16_t oldnumvertexes = NumVertexes;
+
+    FILE *file = PlatformOpenFile(outfile, "wb");
+    if (!file) ProgError("Unable to open file \"%s\"", outfile);
+    Bytes header;
+    header.insert(header.end(), {'P', 'W', 'A', 'D'});
+    Put32(header, 11);
+    Put32(header, 11); // the directory offset, filled in at the end
+    int32_t pos = WriteBuffer(file, header);
+    int32_t sizes[10] = {};
+
+    sizes[E_THINGS] = WriteThings(file);
+
+    ObjectsNeeded(KIND_VERTEX, 0);
+    MapMinX = MapMinY = 32767;
+    MapMaxX = MapMaxY = -32767;
+    for (int n = 0; n < NumVertexes; n++) {
+        if (Vertexes[n].x < MapMinX) MapMinX = Vertexes[n].x;
+        if (Vertexes[n].x > MapMaxX) MapMaxX = Vertexes[n].x;
+        if (Vertexes[n].y < MapMinY) MapMinY = Vertexes[n].y;
+        if (Vertexes[n].y > MapMaxY) MapMaxY = Vertexes[n].y;
+    }
+
+    Bool rebuild = MadeMapChanges && (Expert || SaveUiConfirmRebuild());
+    if (rebuild) {
+        SaveUiProgressScreen();
+
+        // Every LineDef must join two existing vertices before segs are made
+        // of it and the BLOCKMAP reads its ends.
+        ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
+        for (int n = 0; n < NumLineDefs; n++) {
+            if (LineDefs[n].start < 0 || LineDefs[n].start >= NumVertexes || LineDefs[n].end < 0 ||
+                LineDefs[n].end >= NumVertexes) {
+                char line1[80];
+                std::snprintf(line1, sizeof line1, "Cannot save %s: LineDef #%d has no valid vertices.",
+                              levelname, n);
+                return RefuseSave(file, outfile, oldnumvertexes, line1, "The file has not been written.");
+            }
+        }
+
+        // One seg for each side of each LineDef, in LineDef order.
+        SEPtr seglist = nullptr, lastseg = nullptr;
+        for (int n = 0; n < NumLineDefs; n++) {
+            // Allocating may move the arrays: read what is needed first.
+            LineDef ld = LineDefs[n];
+            Vertex s = Vertexes[ld.start], e = Vertexes[ld.end];
+            if (ld.sidedef1 != -1) {
+                SEPtr seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+                seg->start = ld.start;
+                seg->end = ld.end;
+                seg->angle = static_cast<uint16_t>(ComputeAngle(e.x - s.x, e.y - s.y));
+                seg->linedef = static_cast<int16_t>(n);
+                seg->flip = 0;
+                seg->dist = 0;
+                StoreInSegList(seg, &seglist, &lastseg);
+            }
+            if (ld.sidedef2 != -1) {
+                SEPtr seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+                seg->start = ld.end;
+                seg->end = ld.start;
+                seg->angle = static_cast<uint16_t>(ComputeAngle(s.x - e.x, s.y - e.y));
+                seg->linedef = static_cast<int16_t>(n);
+                seg->flip = 1;
+                seg->dist = 0;
+                StoreInSegList(seg, &seglist, &lastseg);
+            }
+        }
+
+        ShowProgress(4);
+        ShowProgress(3);
+        LogMessage(": Starting Nodes builder...\n");
+        LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+        LogMessage("\tNumber of Segs:     %d\n", NumSegs);
+
+        ObjectsNeeded(KIND_VERTEX, 0);
+        NodesTooLarge = 0;
+        lastnodeline = nullptr;
+        Nodes = nullptr;
+        uint16_t ssector;
+        if (!CreateNodes(&Nodes, &ssector, seglist)) {
+            Beep(), Beep(), Beep();
+            LogMessage("\nError: CreateNodes failed!\n\n");
+            Beep(), Beep(), Beep();
+        }
+        if (NodesTooLarge) {
+            ForgetBuilderResults();
+            char line1[100];
+            std::snprintf(line1, sizeof line1, "Cannot save %s: its nodes need more than 32767 vertices or segs.",
+                          levelname);
+            return RefuseSave(file, outfile, oldnumvertexes, line1, "The file has not been written.");
+        }
+        LogMessage(": Nodes created OK.\n");
+        LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+        LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
+        LogMessage("\tNumber of Segs:     %d\n", NumSegs);
+        LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
+        SaveUiMeter(SAVEUI_NODES, 1.0);
+    }
+
+    sizes[E_LINEDEFS] = WriteLineDefs(file);
+    sizes[E_SIDEDEFS] = WriteSideDefs(file);
+    sizes[E_VERTEXES] = MadeMapChanges ? WriteVertexes(file) : CopyEntry(file, E_VERTEXES);
+    if (rebuild) {
+        sizes[E_SEGS] = WriteSegs(file);
+        sizes[E_SSECTORS] = WriteSSectors(file);
+        NumNodes = 0;
+        SaveNodes(file, Nodes);
+        sizes[E_NODES] = NumNodes * 28;
+        ForgetNodes(Nodes);
+        Nodes = nullptr;
+    } else {
+        sizes[E_SEGS] = CopyEntry(file, E_SEGS);
+        sizes[E_SSECTORS] = CopyEntry(file, E_SSECTORS);
+        sizes[E_NODES] = CopyEntry(file, E_NODES);
+    }
+    sizes[E_SECTORS] = WriteSectors(file);
+    Bool blockmaptoolarge = 0;
+    if (rebuild) {
+        sizes[E_REJECT] = WriteReject(file);
+        sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge);
+    } else {
+        sizes[E_REJECT] = CopyEntry(file, E_REJECT);
+        sizes[E_BLOCKMAP] = CopyEntry(file, E_BLOCKMAP);
+    }
+
+    Bytes dir;
+    Put32(dir, 12);
+    Put32(dir, 0);
+    PutName(dir, Level->dir.name);
+    for (int k = 0; k < 10; k++) {
+        char name[8] = {};
+        std::memcpy(name, kEntryNames[k], std::strlen(kEntryNames[k]));
+        Put32(dir, pos);
+        Put32(dir, sizes[k]);
+        PutName(dir, name);
+        pos += sizes[k];
+    }
+    WriteBuffer(file, dir);
+    if (std::fseek(file, 8, SEEK_SET) != 0) ProgError("error writing to file");
+    Bytes offset;
+    Put32(offset, pos);
+    WriteBuffer(file, offset);
+    if (std::fclose(file) != 0) ProgError("error writing to file");
+
+    NumSegs = NumSSectors = NumNodes = 0;
+    RestoreVertexes(oldnumvertexes);
+    MadeChanges = 0;
+    if (rebuild) MadeMapChanges = 0;
+    ObjectsNeeded(0);
+
+    if (blockmaptoolarge) {
+        char line1[100];
+        std::snprintf(line1, sizeof line1, "Warning: %s is too large for the game's BLOCKMAP.", levelname);
+        LogMessage("%s\n", line1);
+        Beep();
+        SaveUiWarning(line1, "Parts of the level may not work in the game.");
+    }
+
+    OpenPatchWad(outfile);
+    CloseUnusedWadFiles();
+    return 1;
+}

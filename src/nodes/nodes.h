@@ -1,0 +1,94 @@
+// The BSP node builder: cuts the level's segs by partition lines into a tree
+// of nodes whose leaves are sub-sectors (convex groups of segs).  It runs only
+// inside the level saver, which writes and releases its results.
+#pragma once
+
+#include "zelk/talverin.h"
+
+struct Seg;
+typedef Seg *SEPtr;
+
+// One directed piece of a LineDef side.
+struct Seg {
+    SEPtr next;      // next seg in whatever list holds it
+    int16_t start;   // start vertex
+    int16_t end;     // end vertex
+    uint16_t angle;  // binary angle of the direction start to end
+    int16_t linedef; // LineDef number
+    int16_t flip;    // 0: along the LineDef (first side); 1: against it
+    uint16_t dist;   // distance from the start of this side of the LineDef to start
+};
+
+struct SSector;
+typedef SSector *SSPtr;
+
+// One sub-sector: num consecutive segs of the global list from first.
+struct SSector {
+    SSPtr next;
+    int16_t num;
+    int16_t first;
+};
+
+struct Node;
+typedef Node *NPtr;
+
+// A child value with this bit set is a sub-sector number, else it is a node.
+#define NF_SSECTOR 0x8000
+
+// One partition: the line through (x, y) along (dx, dy), the bounding boxes
+// of the segs on its first (right) and second (left) side, and the children.
+struct Node {
+    int16_t x, y;
+    int16_t dx, dy;
+    int16_t miny1, maxy1, minx1, maxx1;
+    int16_t miny2, maxy2, minx2, maxx2;
+    uint16_t child1, child2; // 0 for a node child, else sub-sector | NF_SSECTOR
+    NPtr node1, node2;       // the node children, or null
+    int16_t num;             // number given when written
+};
+
+// Results, in the order the saver writes them.  The counts are kept wider
+// than the file's 16-bit fields so that a level too large for them is seen
+// and refused rather than wrapped.
+extern SEPtr Segs, LastSeg;
+extern int32_t NumSegs;
+extern SSPtr SSectors, LastSSector;
+extern int32_t NumSSectors;
+extern NPtr Nodes;
+extern int32_t NumNodes;
+
+// Set by the builder when the level needs more than 32767 vertices or segs;
+// the results are then incomplete and the saver refuses to write them.
+extern Bool NodesTooLarge;
+
+// Working state: the previously chosen partition and the vertex count
+// remembered for the progress meter.
+extern SEPtr lastnodeline;
+extern int16_t SavedNumVertexes;
+
+// Makes the node (or sub-sector) for the region seglist.  Returns 1 when a
+// node was made and stored through node_r (0 through ssector_r), 0 when the
+// region became one sub-sector (null through node_r, its number with
+// NF_SSECTOR through ssector_r).
+int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist);
+
+// The partition seg chosen for a region, or null when no seg divides it.
+SEPtr FindNodeLine(SEPtr seglist);
+
+// The same choice made the plain way: every seg evaluated against every
+// other.  FindNodeLine gives exactly its answer; kept for checking and for
+// split factors below 0, where a candidate's partial cost may fall again.
+SEPtr FindNodeLinePlain(SEPtr seglist);
+
+// Forces the plain search in CreateNodes (for tests).
+extern Bool NodesPlainSearch;
+
+// The point where the line of seg2 crosses the line of seg1, truncated to
+// whole units; 0 when they are parallel or the point lies within 7 units of
+// an end of seg2 (no split that close to an existing vertex).
+int ComputeIntersection(int16_t *x, int16_t *y, SEPtr seg1, SEPtr seg2);
+
+void StoreInSegList(SEPtr seg, SEPtr *seglist, SEPtr *slistend);
+void ComputeBoundingBox(SEPtr seglist, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy);
+int CreateSSector(SEPtr seglist);
+void ShowProgress(int objtype);

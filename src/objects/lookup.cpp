@@ -1,0 +1,105 @@
+// LineDef and Sector lookup by geometry.
+#include <cstdint>
+
+#include "levels/levels.h"
+#include "objects/objects.h"
+
+// Differences and products are formed in 32 and 64 bits, so that no
+// coordinate difference wraps, whatever the extent of the map.
+
+Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1) {
+    const LineDef &ld = LineDefs[ldnum];
+    int lx0 = Vertexes[ld.start].x, ly0 = Vertexes[ld.start].y;
+    int lx1 = Vertexes[ld.end].x, ly1 = Vertexes[ld.end].y;
+
+    if (lx0 >= x0 && lx0 <= x1 && ly0 >= y0 && ly0 <= y1) return 1;
+    if (lx1 >= x0 && lx1 <= x1 && ly1 >= y0 && ly1 <= y1) return 1;
+    // Crossing a horizontal edge: the crossing tests keep the divisor non-zero.
+    if ((ly0 > y0) != (ly1 > y0)) {
+        int64_t i = lx0 + int64_t(lx1 - lx0) * (y0 - ly0) / (ly1 - ly0);
+        if (i >= x0 && i <= x1) return 1;
+    }
+    if ((ly0 > y1) != (ly1 > y1)) {
+        int64_t i = lx0 + int64_t(lx1 - lx0) * (y1 - ly0) / (ly1 - ly0);
+        if (i >= x0 && i <= x1) return 1;
+    }
+    if ((lx0 > x0) != (lx1 > x0)) {
+        int64_t i = ly0 + int64_t(ly1 - ly0) * (x0 - lx0) / (lx1 - lx0);
+        if (i >= y0 && i <= y1) return 1;
+    }
+    if ((lx0 > x1) != (lx1 > x1)) {
+        int64_t i = ly0 + int64_t(ly1 - ly0) * (x1 - lx0) / (lx1 - lx0);
+        if (i >= y0 && i <= y1) return 1;
+    }
+    return 0;
+}
+
+int GetOppositeSector(int ld1, int firstside) {
+    int x0 = Vertexes[LineDefs[ld1].start].x;
+    int y0 = Vertexes[LineDefs[ld1].start].y;
+    int dx0 = Vertexes[LineDefs[ld1].end].x - x0;
+    int dy0 = Vertexes[LineDefs[ld1].end].y - y0;
+
+    // The ray starts at the middle of the LineDef; the sums are 32-bit so
+    // that they do not wrap on large maps.
+    int x1 = (x0 + x0 + dx0) / 2;
+    int y1 = (y0 + y0 + dy0) / 2;
+
+    int dx1, dy1;
+    if (firstside == 1) {
+        dx1 = dy0;
+        dy1 = -dx0;
+    } else {
+        dx1 = -dy0;
+        dy1 = dx0;
+    }
+
+    bool vertical = (dy1 < 0 ? -dy1 : dy1) > (dx1 < 0 ? -dx1 : dx1);
+    bool growing = vertical ? dy1 > 0 : dx1 > 0;
+    int bestld = -1;
+    int64_t bestdist = growing ? 32767 : -32767;
+    int64_t bestmdist = bestdist;
+
+    for (int ld2 = 0; ld2 < NumLineDefs; ld2++) {
+        if (ld2 == ld1) continue;
+        const Vertex &s = Vertexes[LineDefs[ld2].start];
+        const Vertex &e = Vertexes[LineDefs[ld2].end];
+        int x2 = s.x, y2 = s.y;
+        int dx2 = e.x - x2, dy2 = e.y - y2;
+        int64_t dist, mdist, origin;
+        if (vertical) {
+            if ((s.x > x1) == (e.x > x1)) continue;
+            dist = y2 + int64_t(dy2) * (x1 - x2) / dx2;
+            mdist = y2 + dy2 / 2;
+            origin = y1;
+        } else {
+            if ((s.y > y1) == (e.y > y1)) continue;
+            dist = x2 + int64_t(dx2) * (y1 - y2) / dy2;
+            mdist = x2 + dx2 / 2;
+            origin = x1;
+        }
+        bool take;
+        if (growing)
+            take = dist > origin && (dist < bestdist || (dist == bestdist && mdist < bestmdist));
+        else
+            take = dist < origin && (dist > bestdist || (dist == bestdist && mdist > bestmdist));
+        if (take) {
+            bestld = ld2;
+            bestdist = dist;
+            bestmdist = mdist;
+        }
+    }
+    if (bestld < 0) return -1;
+
+    const LineDef &best = LineDefs[bestld];
+    const Vertex &s = Vertexes[best.start];
+    const Vertex &e = Vertexes[best.end];
+    bool first;
+    if (vertical)
+        first = (s.x < e.x) == (dy1 > 0);
+    else
+        first = (s.y < e.y) != (dx1 > 0);
+    int side = first ? best.sidedef1 : best.sidedef2;
+    if (side < 0) return -1;
+    return SideDefs[side].sector;
+}

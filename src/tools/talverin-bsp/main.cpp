@@ -1,0 +1,136 @@
+// talverin-bsp: the editor's node builder without the editor.  Opens the
+// WADs as the program does and saves each level named (every level of the
+// master directory by default) with its derived data rebuilt, into
+// DIR/ExMy.WAD: exactly the file the editor writes.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "levels/levels.h"
+#include "levels/saveui.h"
+#include "platform/system.h"
+#include "swapmem/swapmem.h"
+#include "wads/wads.h"
+#include "zelk/zelk.h"
+
+namespace {
+
+void Usage() {
+    std::printf("Usage: talverin-bsp MAIN.WAD [PATCH.WAD ...] -o DIR [ExMy ...]\n"
+                "Rebuilds the nodes, segs, sub-sectors, REJECT and BLOCKMAP of each level named\n"
+                "(default: every level) and writes the level to DIR/ExMy.WAD.\n");
+}
+
+// A level marker the loader can read: E, episode digit, M, mission digit.
+bool IsLevelMarker(const char *name) {
+    return IsLevelName(name) && name[1] >= '0' && name[1] <= '9' && name[3] >= '0' && name[3] <= '9';
+}
+
+int32_t EntrySize(const char *name) {
+    MDirPtr m = FindMasterDir(Level, name);
+    return m ? m->dir.size : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    std::vector<std::string> wads, levels;
+    std::string outdir;
+    bool seen_o = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        }
+        if (a == "-o") {
+            if (seen_o || i + 1 >= argc) {
+                Usage();
+                return 2;
+            }
+            seen_o = true;
+            outdir = argv[++i];
+        } else if (seen_o) {
+            for (char &c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            char name[8] = {};
+            if (a.size() == 4) std::memcpy(name, a.c_str(), 4);
+            if (a.size() != 4 || !IsLevelMarker(name)) {
+                std::printf("talverin-bsp: \"%s\" is not a level name (ExMy)\n", argv[i]);
+                return 2;
+            }
+            bool dup = false;
+            for (auto &l : levels) dup = dup || l == a;
+            if (!dup) levels.push_back(a);
+        } else
+            wads.push_back(a);
+    }
+    if (wads.empty() || !seen_o || outdir.empty()) {
+        Usage();
+        return 2;
+    }
+
+    InitSwap();
+    Expert = 1;
+    SaveUiBatch = 1;
+    OpenMainWad(wads[0].c_str());
+    for (size_t i = 1; i < wads.size(); i++) OpenPatchWad(wads[i].c_str());
+    CloseUnusedWadFiles();
+
+    if (levels.empty()) {
+        for (MDirPtr m = MasterDir; m; m = m->next) {
+            char name[9];
+            EntryName(name, m->dir.name);
+            if (!IsLevelMarker(m->dir.name)) continue;
+            bool dup = false;
+            for (auto &l : levels) dup = dup || l == name;
+            if (!dup) levels.push_back(name);
+        }
+    } else {
+        for (auto &l : levels)
+            if (!FindMasterDir(MasterDir, l.c_str())) {
+                std::printf("talverin-bsp: level %s is not in the WAD files\n", l.c_str());
+                CloseWadFiles();
+                return 2;
+            }
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outdir, ec);
+
+    // Never write over a file that the master directory reads.
+    std::vector<std::string> inputs;
+    for (WadPtr w = WadFileList; w; w = w->next) inputs.push_back(w->filename);
+
+    bool refused = false;
+    for (auto &l : levels) {
+        std::string out = outdir + "/" + l + ".WAD";
+        for (auto &in : inputs)
+            if (PlatformSameFile(in.c_str(), out.c_str())) {
+                std::printf("talverin-bsp: %s is one of the WAD files read; choose another folder\n",
+                            out.c_str());
+                CloseWadFiles();
+                return 2;
+            }
+        auto t0 = std::chrono::steady_clock::now();
+        ReadLevelData(l[1] - '0', l[3] - '0');
+        MadeMapChanges = 1;
+        int linedefs = NumLineDefs;
+        Bool saved = SaveLevelData(out.c_str());
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (saved)
+            std::printf("%s: %d LineDefs, %d segs, %d sub-sectors, %d nodes, %.3f s\n", l.c_str(), linedefs,
+                        EntrySize("SEGS") / 12, EntrySize("SSECTORS") / 4, EntrySize("NODES") / 28, secs);
+        else {
+            std::printf("%s: not saved\n", l.c_str());
+            refused = true;
+        }
+        std::fflush(stdout);
+        ForgetLevelData();
+    }
+    CloseWadFiles();
+    return refused ? 5 : 0;
+}

@@ -1,0 +1,225 @@
+// The editor loop driven by input scripts: the view at start, inserting,
+// dragging and merging, box selection, deleting, making Sectors, chains of
+// LineDefs, jumping to objects, leaving.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit/editor_fixture.h"
+#include "objects/objects.h"
+
+using editfix::EditorTest;
+
+namespace {
+
+class LoopTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        oldscale = InitialScale;
+        InitialScale = 1;
+        Expert = 0;
+    }
+    void TearDown() override {
+        InitialScale = oldscale;
+        EditorTest::TearDown();
+    }
+    // Puts the level in and opens the display; the view will start centred
+    // on the middle of the level's bounds.
+    void Start(const fixture::LevelData &l) {
+        editfix::SetLevel(l);
+        OpenDisplay();
+        cx = (MapMinX + MapMaxX) / 2;
+        cy = (MapMinY + MapMaxY) / 2;
+    }
+    // The mouse at map point (x, y) at scale 1 with the view as it starts.
+    std::string At(int x, int y, int buttons = 0) const {
+        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " + std::to_string(ScrCenterY + (cy - y)) + " " +
+               std::to_string(buttons);
+    }
+    void Run(const std::vector<std::string> &lines) {
+        for (const std::string &l : lines) PlatformPushInputLine(l.c_str());
+        EditorLoop(1, 1);
+    }
+    int16_t oldscale = 1;
+    int cx = 0, cy = 0;
+};
+
+// Player starts 1 to 4 and four deathmatch starts: no questions on saving.
+void AddStarts(fixture::LevelData &l) {
+    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
+    for (int i = 0; i < 8; i++) l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+}
+
+// A square room around (0, 0) with its Sector, and the starts.
+fixture::LevelData Room() {
+    fixture::LevelData l;
+    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
+    l.sectors = {{8, 96, "FLOOR01", "CEIL01", 144, 0, 0}};
+    for (int i = 0; i < 4; i++) {
+        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
+        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
+                              static_cast<int16_t>(i), -1});
+    }
+    AddStarts(l);
+    return l;
+}
+
+TEST_F(LoopTest, InitialScaleIsClamped) {
+    const struct {
+        int16_t initial, stored;
+        float scale;
+    } cases[] = {{0, 1, 1.0f}, {-3, 1, 1.0f}, {35, 20, 1.0f / 20}, {4, 4, 0.25f}};
+    Start(Room());
+    for (const auto &c : cases) {
+        InitialScale = c.initial;
+        Run({"key Esc"});
+        EXPECT_EQ(InitialScale, c.stored);
+        EXPECT_FLOAT_EQ(Scale, c.scale);
+        EXPECT_EQ(OrigX, 0);
+        EXPECT_EQ(OrigY, 0);
+    }
+}
+
+TEST_F(LoopTest, InsertedThingSnapsToTheGrid) {
+    Start(Room());
+    int before = NumThings;
+    // G three times: 256, 128, 64.  Shift+G from 64 back up to 128 and
+    // then G down again.
+    Run({At(100, -40), "key g", "key g", "key g", "key Shift+G", "key g", "key Ins", At(100, -40), "key h",
+         "key Shift+H", "key Ins", "key Esc", "key y"});
+    ASSERT_EQ(NumThings, before + 2);
+    EXPECT_EQ(Things[before].xpos, 128);
+    EXPECT_EQ(Things[before].ypos, -64);
+    // Shift+H took the grid away: the second Thing lies where the pointer is.
+    EXPECT_EQ(Things[before + 1].xpos, 100);
+    EXPECT_EQ(Things[before + 1].ypos, -40);
+    EXPECT_EQ(MadeChanges, 1);
+}
+
+TEST_F(LoopTest, DraggedVertexMergesWithTheOneItLandsOn) {
+    Start(Room());
+    // Vertexes mode; right button on vertex 0, moved onto vertex 1 and
+    // released; the merge is confirmed.
+    Run({"key v", At(-128, -128), At(-128, -128, 2), At(-60, 0, 2), At(-128, 128, 2), At(-128, 128, 0),
+         "key y", "key Esc", "key y"});
+    EXPECT_EQ(NumVertexes, 3);
+    EXPECT_EQ(NumLineDefs, 3);
+    for (int n = 0; n < NumLineDefs; n++) EXPECT_NE(LineDefs[n].start, LineDefs[n].end);
+    EXPECT_EQ(MadeMapChanges, 1);
+}
+
+TEST_F(LoopTest, DragWithoutMergeMovesTheVertex) {
+    Start(Room());
+    Run({"key v", At(128, 128), "key d", At(200, 150), "poll 2", "key d", "key Esc", "key y"});
+    EXPECT_EQ(NumVertexes, 4);
+    EXPECT_EQ(Vertexes[2].x, 200);
+    EXPECT_EQ(Vertexes[2].y, 150);
+}
+
+TEST_F(LoopTest, BoxSelectionThenDelete) {
+    Start(Room());
+    // The box around the four leftmost starts (x -96, -72, -48, -24).
+    Run({At(-110, 80), "key Shift+M", At(-10, 50), "poll 3", "key m", "key Del", "key Esc", "key y"});
+    EXPECT_EQ(NumThings, 4);
+    for (int n = 0; n < NumThings; n++) EXPECT_GE(Things[n].xpos, 0);
+}
+
+TEST_F(LoopTest, DeleteAsksUnlessExpert) {
+    Start(Room());
+    // LineDefs mode; the current LineDef is 0 (Select0).  "n" keeps it.
+    Run({"key l", At(0, 0), "key Del", "key n", "key Esc"});
+    EXPECT_EQ(NumLineDefs, 4);
+    Run({"key l", At(0, 0), "key Del", "key y", "key Esc", "key y"});
+    EXPECT_EQ(NumLineDefs, 3);
+    Expert = 1;
+    Run({"key l", At(0, 0), "key Del", "key Esc", "key y"});
+    EXPECT_EQ(NumLineDefs, 2);
+}
+
+TEST_F(LoopTest, InsertLineDefBetweenTwoVertices) {
+    Start(Room());
+    Run({"key l", "key Ins", "type 1", "key Enter", "type 3", "key Enter", "key Esc", "key y"});
+    ASSERT_EQ(NumLineDefs, 5);
+    EXPECT_EQ(LineDefs[4].start, 1);
+    EXPECT_EQ(LineDefs[4].end, 3);
+    EXPECT_EQ(LineDefs[4].sidedef1, -1);
+    // Cancelled at the vertex dialog: no new LineDef.
+    Run({"key l", "key Ins", "key Esc", "key Esc", "key y"});
+    EXPECT_EQ(NumLineDefs, 5);
+}
+
+TEST_F(LoopTest, InsOnLineDefsMakesASector) {
+    Start(Room());
+    // All four LineDefs by box, then Ins: they become two-sided around a new
+    // Sector that copies the heights, flats and light of the old one.
+    Run({"key l", At(-200, 200), "key Shift+M", At(200, -200), "poll 2", "key m", "key Ins", "key Esc", "key y"});
+    ASSERT_EQ(NumSectors, 2);
+    EXPECT_EQ(Sectors[1].floorh, 8);
+    EXPECT_EQ(Sectors[1].ceilh, 96);
+    EXPECT_EQ(std::string(Sectors[1].floort, 7), "FLOOR01");
+    EXPECT_EQ(Sectors[1].light, 144);
+    ASSERT_EQ(NumSideDefs, 8);
+    for (int n = 0; n < 4; n++) {
+        EXPECT_EQ(LineDefs[n].flags, 4);
+        ASSERT_GE(LineDefs[n].sidedef2, 0);
+        EXPECT_EQ(SideDefs[LineDefs[n].sidedef2].sector, 1);
+        EXPECT_STREQ(SideDefs[LineDefs[n].sidedef1].tex3, "-");
+        EXPECT_STREQ(SideDefs[LineDefs[n].sidedef2].tex3, "-");
+    }
+    // Now each has two sides: a second Ins refuses with a message.
+    Run({"key l", At(-200, 200), "key Shift+M", At(200, -200), "poll 2", "key m", "key Ins", "key Space",
+         "key Esc", "key y"});
+    EXPECT_EQ(NumSectors, 2);
+}
+
+TEST_F(LoopTest, InsOnMarkedVerticesChainsThem) {
+    Start(Room());
+    // Marked in the order 0, 1, 2: LineDefs 0->1 and 1->2 exist already and
+    // are reused; with Shift the chain is closed from 2 back to 0.
+    Run({"key v", At(-128, -128), "poll 1", "key m", At(-128, 128), "poll 1", "key m", At(128, 128), "poll 1",
+         "key m", "key Shift+Ins", "key Esc", "key y"});
+    ASSERT_EQ(NumLineDefs, 5);
+    EXPECT_EQ(LineDefs[4].start, 2);
+    EXPECT_EQ(LineDefs[4].end, 0);
+    // Without Shift the chain stays open: 3->0 and 2->3 exist and are reused.
+    Run({"key v", At(-128, -128), "poll 1", "key m", At(128, -128), "poll 1", "key m", At(128, 128), "poll 1",
+         "key m", "key Ins", "key Esc"});
+    EXPECT_EQ(NumLineDefs, 5);
+}
+
+TEST_F(LoopTest, JumpToAnObject) {
+    Start(Room());
+    Run({"key j", "type 6", "key Enter", "key Esc"});
+    // Thing 6 lies at (48, 64); the view is centred on it.
+    EXPECT_EQ(OrigX, 48);
+    EXPECT_EQ(OrigY, 64);
+    // Cancelled: the view stays.
+    Run({"key End", "key j", "key Esc", "key Esc"});
+    EXPECT_EQ(OrigX, ScrCenterX);
+}
+
+TEST_F(LoopTest, EscapeWithChangesAsks) {
+    Start(Room());
+    // The first Esc is answered "no": the editor stays; with the pointer
+    // on empty space "N" moves from the new Thing to Thing 0, and Del
+    // deletes it (Things never ask).
+    Run({At(0, -100), "key Ins", At(60, -60), "key Esc", "key n", "key n", "key Del", "key Esc", "key y"});
+    EXPECT_EQ(NumThings, 8);
+    EXPECT_EQ(Things[0].type, 2);
+}
+
+TEST_F(LoopTest, MenuBarClicksOpenTheMenus) {
+    Start(Room());
+    // Pressing on "File" and releasing on its last item (Quit): no changes,
+    // so the editor is left at once.
+    Run({"mouse 30 5 1", "mouse 30 58 1", "mouse 30 58 0"});
+    // Clicking left of the titles and between Check and Help only beeps;
+    // Alt+M and the hot key 3 choose Vertexes (the third item).
+    Run({"mouse 5 5 1", "mouse 5 5 0", "mouse 420 5 1", "mouse 420 5 0", "mouse 320 240 0", "key Alt+M", "key 3",
+         "key Ins", "key Esc", "key y"});
+    EXPECT_EQ(NumVertexes, 5);
+}
+
+} // namespace
