@@ -7,15 +7,20 @@
 #include "gfx/gfx.h"
 #include "menus/menuinput.h"
 #include "menus/menus.h"
+#include "platform/speaker.h"
 #include "zelk/zelk.h"
 
 using namespace menus;
 
 namespace {
 
-int Len(const char *s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+int Len(const char *s) {
+    return s ? static_cast<int>(std::strlen(s)) : 0;
+}
 
-inline int UpperCased(int ch) { return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch; }
+inline int UpperCased(int ch) {
+    return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
+}
 
 // Confirm and Notify: one or two white lines and a yellow closing line;
 // waits for a key and returns it.
@@ -110,8 +115,10 @@ void InputNameFromListWithFunc(int x0, int y0, const char *prompt, int listsize,
                                int listdisp, char *name, int width, int height, NamePreviewHook hook) {
     listsize = std::max(listsize, 0);
     int maxlen = 1;
-    for (int i = 0; i < listsize; i++) maxlen = std::max(maxlen, Len(list[i]));
-    for (int i = Len(name); i <= maxlen; i++) name[i] = '\0';
+    for (int i = 0; i < listsize; i++)
+        maxlen = std::max(maxlen, Len(list[i]));
+    for (int i = Len(name); i <= maxlen; i++)
+        name[i] = '\0';
 
     int promptlen = Len(prompt);
     int w = promptlen > maxlen + 12 ? promptlen - 12 : maxlen;
@@ -145,7 +152,8 @@ void InputNameFromListWithFunc(int x0, int y0, const char *prompt, int listsize,
         // The first entry not below the typed text; an empty list has none
         // (n = -1) and shows nothing.
         int n = 0;
-        while (n < listsize && std::strcmp(list[n], name) < 0) n++;
+        while (n < listsize && std::strcmp(list[n], name) < 0)
+            n++;
         bool match = n < listsize && std::strcmp(list[n], name) == 0;
         n = std::min(n, listsize - 1);
 
@@ -201,7 +209,8 @@ void InputNameFromListWithFunc(int x0, int y0, const char *prompt, int listsize,
     }
 }
 
-void InputNameFromList(int x0, int y0, const char *prompt, int listsize, const char *const *list, char *name) {
+void InputNameFromList(int x0, int y0, const char *prompt, int listsize, const char *const *list,
+                       char *name) {
     HidePointer();
     InputNameFromListWithFunc(x0, y0, prompt, listsize, list, 5, name, 0, 0, nullptr);
     ShowPointer();
@@ -232,7 +241,8 @@ bool IsDosFileName(const char *name) {
 void InputFileName(int x0, int y0, const char *prompt, int maxlen, char *filename) {
     HidePointer();
     maxlen = std::max(maxlen, 0);
-    for (int i = Len(filename); i <= maxlen; i++) filename[i] = '\0';
+    for (int i = Len(filename); i <= maxlen; i++)
+        filename[i] = '\0';
     int boxlen = std::min(maxlen, 20);
     int l = std::max(Len(prompt), boxlen);
     if (x0 < 0) x0 = (ScrMaxX - 8 * l - 26) / 2;
@@ -280,7 +290,8 @@ void InputFileName(int x0, int y0, const char *prompt, int maxlen, char *filenam
 }
 
 Bool Confirm(int x0, int y0, const char *prompt1, const char *prompt2) {
-    int ch = KeyChar(MessageBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel"));
+    int ch =
+        KeyChar(MessageBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel"));
     return ch == 'Y' || ch == 'y';
 }
 
@@ -303,8 +314,9 @@ void DisplayMessage(int x0, int y0, const char *msg, ...) {
     SetColor(BLACK);
     DrawScreenText(x0 + 20, y0 + 17, "%s", text);
     ShowPointer();
-    // A long operation follows, with no input polls that would show it.
-    PlatformPresent();
+    // A long operation follows, with no input polls that would show the
+    // message; a delay shows what was drawn.
+    PlatformDelay(1);
 }
 
 void NotImplemented() {

@@ -9,19 +9,29 @@ namespace menus {
 
 // Keys are compared by their character where they have one (so that Enter
 // on the keypad is Enter too), else by the whole code.
-inline int KeyChar(int key) { return key & 0xFF; }
-inline bool IsScanKey(int key, int code) { return key == code; }
+inline int KeyChar(int key) {
+    return key & 0xFF;
+}
+inline bool IsScanKey(int key, int code) {
+    return key == code;
+}
 constexpr int CharBackspace = 8;
 constexpr int CharTab = 9;
 constexpr int CharEnter = 13;
 constexpr int CharEsc = 27;
 // A character that may be typed into a field.
-inline bool IsTypedChar(int key) { return KeyChar(key) >= 33; }
+inline bool IsTypedChar(int key) {
+    return KeyChar(key) >= 33;
+}
 
 // Whether a key is waiting, without taking it.
-inline bool KeyWaiting() { return PlatformKeyWaiting(); }
+inline bool KeyWaiting() {
+    return PlatformKeyWaiting();
+}
 // Takes the next key, waiting for one.
-inline int TakeKey() { return PlatformGetKey(); }
+inline int TakeKey() {
+    return PlatformGetKey();
+}
 
 // Hide and show the mouse pointer around drawing, when there is a mouse.
 inline void HidePointer() {

@@ -16,7 +16,9 @@ namespace {
 // The variadic entry points take at most this many items.
 constexpr int MaxVarItems = 30;
 
-inline bool IsItem(int line, int numitems) { return line >= 0 && line < numitems; }
+inline bool IsItem(int line, int numitems) {
+    return line >= 0 && line < numitems;
+}
 
 } // namespace
 
@@ -46,7 +48,8 @@ int DisplayMenuArray(int x0, int y0, const char *menutitle, int numitems, const 
                      const char *const *menustr, const int *highlight) {
     numitems = std::max(numitems, 0);
     int maxlen = menutitle ? static_cast<int>(std::strlen(menutitle)) - 2 : 1;
-    for (int i = 0; i < numitems; i++) maxlen = std::max(maxlen, static_cast<int>(std::strlen(menustr[i])));
+    for (int i = 0; i < numitems; i++)
+        maxlen = std::max(maxlen, static_cast<int>(std::strlen(menustr[i])));
     int extra = okkeys ? 19 : 53;
     int h = 10 * numitems + (menutitle ? 28 : 12);
     int right = 8 * maxlen + extra;
@@ -125,7 +128,8 @@ int DisplayMenuArray(int x0, int y0, const char *menutitle, int numitems, const 
             } else if (okkeys) {
                 int upper = (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch;
                 int i = 0;
-                while (i < numitems && okkeys[i] != upper) i++;
+                while (i < numitems && okkeys[i] != upper)
+                    i++;
                 if (i < numitems) {
                     line = i;
                     done = true;
