@@ -114,8 +114,6 @@ TEST_F(PromptTest, ArgumentChecksGiveTheirBracketedMessages) {
         {"I", "[Raw file name argument missing.]\n"},
         {"I RAW.BIN", "[Object name argument missing.]\n"},
         {"INSERT RAW.BIN NAME.WAD", "[Invalid object name.]\n"},
-        {"V", "[The sprite viewer is not available yet.]\n"},
-        {"view TROOA1", "[The sprite viewer is not available yet.]\n"},
         {"w", "MAIN.WAD              IWAD  (Main wad file)\n"},
     };
     std::string script, want;
