@@ -6,6 +6,7 @@
 
 #include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/shapes.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "memory/memory.h"
@@ -342,10 +343,8 @@ void SaveAsCommand() {
 
 // Standard shapes: the new LineDefs become the selection in the LineDefs mode.
 void StandardObjectCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     int oldnum = NumLineDefs;
-    NotImplemented(); // InsertStandardObject(x0, y0, PointerMapX(), PointerMapY())
+    InsertStandardObject(x0, y0, PointerMapX(), PointerMapY());
     if (NumLineDefs > oldnum) {
         ForgetSelection(&Selected);
         ChangeEditMode(KIND_LINEDEF, false);
@@ -358,11 +357,9 @@ void StandardObjectCommand(int x0, int y0) {
 }
 
 void MiscCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     {
         TemporarySelection temp;
-        NotImplemented(); // MiscOperations(x0, y0, EditMode, &Selected)
+        MiscOperations(x0, y0, EditMode, &Selected);
     }
     CurObject = -1;
     StopDragAndBox();
@@ -629,7 +626,7 @@ void ExecuteCommand(int key, int keychar, int altkey) {
     case CMD_SAVE: SaveCommand(); break;
     case CMD_SAVEAS: SaveAsCommand(); break;
     case CMD_PREFERENCES:
-        NotImplemented(); // Preferences(-1, -1)
+        Preferences(-1, -1);
         RedrawMap = 1;
         break;
     case CMD_MISC: MiscCommand(-1, -1); break;
