@@ -32,8 +32,8 @@ int main(int argc, char **argv) {
     OpenMainWad(wad);
     ReadLevelData(episode, mission);
     InitGfx();
-    std::fprintf(stderr, "%s of %s: %d LineDefs, %d vertices, %d Things; screen %d x %d\n", level, wad, NumLineDefs,
-                 NumVertexes, NumThings, ScrMaxX + 1, ScrMaxY + 1);
+    std::fprintf(stderr, "%s of %s: %d LineDefs, %d vertices, %d Things; screen %d x %d\n", level, wad,
+                 NumLineDefs, NumVertexes, NumThings, ScrMaxX + 1, ScrMaxY + 1);
     const int modes[] = {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR};
     const float scales[] = {1.0f / 8, 1.0f / 2};
     for (float scale : scales)
@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
             OrigY = (MapMinY + MapMaxY) / 2;
             DrawMap(mode, 64, 1); // warm up
             auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < runs; i++) DrawMap(mode, 64, 1);
+            for (int i = 0; i < runs; i++)
+                DrawMap(mode, 64, 1);
             auto t1 = std::chrono::steady_clock::now();
             double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / runs;
             std::fprintf(stderr, "  DrawMap %-22s scale 1/%d, grid 64: %.3f ms\n", GetEditModeName(mode),

@@ -28,17 +28,20 @@ Bool CheckStartingPos() {
             char msg[100];
             std::snprintf(msg, sizeof msg,
                           "Warning: there is no player %d starting point.  You will not be able to", p);
-            return !Confirm(-1, -1, msg, "use this level for multi-player games.  Press Y to return to the editor.");
+            return !Confirm(-1, -1, msg,
+                            "use this level for multi-player games.  Press Y to return to the editor.");
         }
     if (dm >= 4) return 1;
     char msg[100];
     if (dm == 0)
-        std::snprintf(msg, sizeof msg, "Warning: there are no DeathMatch starting points.  You need at least four");
+        std::snprintf(msg, sizeof msg,
+                      "Warning: there are no DeathMatch starting points.  You need at least four");
     else if (dm == 1)
         std::snprintf(msg, sizeof msg,
                       "Warning: there is only one DeathMatch starting point.  You need at least four");
     else
         std::snprintf(msg, sizeof msg,
                       "Warning: there are only %d DeathMatch starting points.  You need at least four", dm);
-    return !Confirm(-1, -1, msg, "starting points to play DeathMatch games.  Press Y to return to the editor.");
+    return !Confirm(-1, -1, msg,
+                    "starting points to play DeathMatch games.  Press Y to return to the editor.");
 }

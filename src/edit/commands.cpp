@@ -6,6 +6,8 @@
 
 #include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/checks.h"
+#include "editobj/editobj.h"
 #include "editobj/shapes.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
@@ -21,11 +23,32 @@ namespace edit {
 
 namespace {
 
-const char *const CommandNames[NUM_EDITOR_COMMANDS] = {
-    "not implemented", "quit",       "escape", "help",  "save",   "save as", "preferences",
-    "misc",            "standard",   "check",  "info bar", "zoom", "move",    "mode",
-    "grid",            "drag",       "next",   "previous", "jump", "mark",    "clear",
-    "copy",            "edit",       "delete", "insert",   "none"};
+const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
+                                                       "quit",
+                                                       "escape",
+                                                       "help",
+                                                       "save",
+                                                       "save as",
+                                                       "preferences",
+                                                       "misc",
+                                                       "standard",
+                                                       "check",
+                                                       "info bar",
+                                                       "zoom",
+                                                       "move",
+                                                       "mode",
+                                                       "grid",
+                                                       "drag",
+                                                       "next",
+                                                       "previous",
+                                                       "jump",
+                                                       "mark",
+                                                       "clear",
+                                                       "copy",
+                                                       "edit",
+                                                       "delete",
+                                                       "insert",
+                                                       "none"};
 
 // ---- Selections used by several commands ------------------------------------
 
@@ -43,7 +66,9 @@ struct TemporarySelection {
     }
 };
 
-void StopDragAndBox() { DragObject = StretchSelBox = 0; }
+void StopDragAndBox() {
+    DragObject = StretchSelBox = 0;
+}
 
 // The reference point of a drag that starts now: a Thing or vertex drags
 // from its own position without snapping, anything else from the pointer.
@@ -238,7 +263,8 @@ void DragCommand() {
     } else if (EditMode == KIND_LINEDEF) {
         SelPtr ends = nullptr;
         if (Selected) {
-            for (SelPtr p = Selected; p; p = p->next) SelectLineDefEnds(&ends, p->objnum);
+            for (SelPtr p = Selected; p; p = p->next)
+                SelectLineDefEnds(&ends, p->objnum);
         } else if (CurObject >= 0)
             SelectLineDefEnds(&ends, CurObject);
         if (AutoMergeVertices(&ends)) RedrawMap = 1;
@@ -256,8 +282,7 @@ void EscapeCommand() {
         return;
     }
     ForgetSelection(&Selected);
-    if (!MadeChanges ||
-        Confirm(-1, -1, "You have unsaved changes.  Do you really want to quit?", nullptr))
+    if (!MadeChanges || Confirm(-1, -1, "You have unsaved changes.  Do you really want to quit?", nullptr))
         LeaveEditor = 1;
     else
         RedrawMap = 1;
@@ -348,7 +373,8 @@ void StandardObjectCommand(int x0, int y0) {
     if (NumLineDefs > oldnum) {
         ForgetSelection(&Selected);
         ChangeEditMode(KIND_LINEDEF, false);
-        for (int n = oldnum; n < NumLineDefs; n++) SelectObject(&Selected, n);
+        for (int n = oldnum; n < NumLineDefs; n++)
+            SelectObject(&Selected, n);
         CurObject = NumLineDefs - 1;
         OldObject = -1;
         StopDragAndBox();
@@ -369,7 +395,21 @@ void MiscCommand(int x0, int y0) {
 void EditObjectsCommand() {
     {
         TemporarySelection temp;
-        NotImplemented(); // EditObjectsInfo(0, 30, EditMode, Selected)
+        EditObjectsInfo(0, 30, EditMode, Selected);
+    }
+    RedrawMap = 1;
+    StopDragAndBox();
+}
+
+// The checks may delete and renumber objects: a selection or a current
+// object taken before them may name objects that are gone.
+void CheckCommand(int x0, int y0) {
+    int16_t before[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    CheckLevel(x0, y0);
+    int16_t after[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    if (std::memcmp(before, after, sizeof before) != 0) {
+        ForgetSelection(&Selected);
+        CurObject = -1;
     }
     RedrawMap = 1;
     StopDragAndBox();
@@ -448,11 +488,13 @@ int FindOrAddLineDef(int start, int end) {
 void InsertChain(int altkey) {
     ObjectsNeeded(KIND_LINEDEF, 0);
     int count = 0;
-    for (SelPtr p = Selected; p; p = p->next) count++;
+    for (SelPtr p = Selected; p; p = p->next)
+        count++;
     int firstv = count >= 3 ? Selected->objnum : -1;
     ChangeEditMode(KIND_LINEDEF, false, true);
     SelPtr p = Selected, prev = nullptr;
-    for (; p->next; prev = p, p = p->next) p->objnum = static_cast<int16_t>(FindOrAddLineDef(p->next->objnum, p->objnum));
+    for (; p->next; prev = p, p = p->next)
+        p->objnum = static_cast<int16_t>(FindOrAddLineDef(p->next->objnum, p->objnum));
     if (firstv >= 0 && (altkey & ShiftBits))
         p->objnum = static_cast<int16_t>(FindOrAddLineDef(firstv, p->objnum));
     else {
@@ -513,7 +555,8 @@ int SnapToGrid(int v) {
 
 void InsertCommand(int altkey) {
     int count = 0;
-    for (SelPtr p = Selected; p; p = p->next) count++;
+    for (SelPtr p = Selected; p; p = p->next)
+        count++;
     if (EditMode == KIND_VERTEX && count >= 2)
         InsertChain(altkey);
     else if (EditMode == KIND_LINEDEF && Selected)
@@ -562,21 +605,22 @@ int MenuBarCommand(int key) {
         if (EditMode == KIND_VERTEX)
             return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
                                 'A', 1, "Delete object(s)  Del", KeyDel, 'D', 1, nullptr);
-        return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns, 'A', 1,
-                            "Delete object(s)  Del", KeyDel, 'D', 1, "Preferences        F5", KeyF5, 'P', 1,
-                            nullptr);
+        return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
+                            'A', 1, "Delete object(s)  Del", KeyDel, 'D', 1, "Preferences        F5", KeyF5,
+                            'P', 1, nullptr);
     case 0x1F: // Search
         return PullDownMenu(114, 19, "Find/Change       F4", -1, 'F', -1, "Repeat last find    ", -1, 'R', -1,
                             "Next object        N", 'N', 'N', 1, "Prev object        P", 'P', 'P', 1,
                             "Jump to object...  J", 'J', 'J', 1, nullptr);
     case 0x32: { // Modes
         char t[32], l[32], v[32], s[32];
-        return PullDownMenu(178, 19, Checked(t, sizeof t, "  Things              T", EditMode == KIND_THING), 'T',
-                            'T', 3, Checked(l, sizeof l, "  Linedefs+Sidedefs   L", EditMode == KIND_LINEDEF),
-                            'L', 'L', 3, Checked(v, sizeof v, "  Vertexes            V", EditMode == KIND_VERTEX),
-                            'V', 'V', 3, Checked(s, sizeof s, "  Sectors             S", EditMode == KIND_SECTOR),
-                            'S', 'S', 3, "  Next mode         Tab", KeyTab, 'N', 3, "  Last mode   Shift+Tab",
-                            KeyShiftTab, 'L', 3, "  3D Preview          3", '3', '3', -1, nullptr);
+        return PullDownMenu(
+            178, 19, Checked(t, sizeof t, "  Things              T", EditMode == KIND_THING), 'T', 'T', 3,
+            Checked(l, sizeof l, "  Linedefs+Sidedefs   L", EditMode == KIND_LINEDEF), 'L', 'L', 3,
+            Checked(v, sizeof v, "  Vertexes            V", EditMode == KIND_VERTEX), 'V', 'V', 3,
+            Checked(s, sizeof s, "  Sectors             S", EditMode == KIND_SECTOR), 'S', 'S', 3,
+            "  Next mode         Tab", KeyTab, 'N', 3, "  Last mode   Shift+Tab", KeyShiftTab, 'L', 3,
+            "  3D Preview          3", '3', '3', -1, nullptr);
     }
     case 0x17: // Misc
         MiscCommand(234, 19);
@@ -590,7 +634,7 @@ int MenuBarCommand(int key) {
         StandardObjectCommand(282, 19);
         return 0;
     case 0x2E: // Check
-        NotImplemented(); // CheckLevel(354, 19)
+        CheckCommand(354, 19);
         return 0;
     case 0x23: { // Help
         char i[32];
@@ -598,7 +642,9 @@ int MenuBarCommand(int key) {
                             Checked(i, sizeof i, "  Info bar           I", InfoShown), 'I', 'I', 3,
                             "  About TALVERIN...   ", -1, 'A', -1, nullptr);
     }
-    default: Beep(); return 0;
+    default:
+        Beep();
+        return 0;
     }
 }
 
@@ -617,37 +663,66 @@ void ChangeEditMode(int newmode, bool carry, bool keepsel) {
 
 void ExecuteCommand(int key, int keychar, int altkey) {
     switch (EditorCommandFor(key)) {
-    case CMD_QUIT: QuitCommand(); break;
-    case CMD_ESCAPE: EscapeCommand(); break;
+    case CMD_QUIT:
+        QuitCommand();
+        break;
+    case CMD_ESCAPE:
+        EscapeCommand();
+        break;
     case CMD_HELP:
         DisplayHelp(EditMode, GridScale);
         RedrawMap = 1;
         break;
-    case CMD_SAVE: SaveCommand(); break;
-    case CMD_SAVEAS: SaveAsCommand(); break;
+    case CMD_SAVE:
+        SaveCommand();
+        break;
+    case CMD_SAVEAS:
+        SaveAsCommand();
+        break;
     case CMD_PREFERENCES:
         Preferences(-1, -1);
         RedrawMap = 1;
         break;
-    case CMD_MISC: MiscCommand(-1, -1); break;
-    case CMD_STANDARD: StandardObjectCommand(-1, -1); break;
+    case CMD_MISC:
+        MiscCommand(-1, -1);
+        break;
+    case CMD_STANDARD:
+        StandardObjectCommand(-1, -1);
+        break;
     case CMD_CHECK:
-        NotImplemented(); // CheckLevel(-1, -1)
-        RedrawMap = 1;
+        CheckCommand(-1, -1);
         break;
     case CMD_INFOBAR:
         InfoShown = !InfoShown;
         RedrawMap = 1;
         break;
-    case CMD_ZOOM: ZoomCommand(keychar); break;
-    case CMD_MOVE: MoveCommand(key); break;
-    case CMD_MODE: ModeCommand(key, keychar); break;
-    case CMD_GRID: GridCommand(keychar, altkey); break;
-    case CMD_DRAG: DragCommand(); break;
-    case CMD_NEXT: NextObject(1); break;
-    case CMD_PREV: NextObject(-1); break;
-    case CMD_JUMP: JumpCommand(); break;
-    case CMD_MARK: MarkCommand(altkey); break;
+    case CMD_ZOOM:
+        ZoomCommand(keychar);
+        break;
+    case CMD_MOVE:
+        MoveCommand(key);
+        break;
+    case CMD_MODE:
+        ModeCommand(key, keychar);
+        break;
+    case CMD_GRID:
+        GridCommand(keychar, altkey);
+        break;
+    case CMD_DRAG:
+        DragCommand();
+        break;
+    case CMD_NEXT:
+        NextObject(1);
+        break;
+    case CMD_PREV:
+        NextObject(-1);
+        break;
+    case CMD_JUMP:
+        JumpCommand();
+        break;
+    case CMD_MARK:
+        MarkCommand(altkey);
+        break;
     case CMD_CLEAR:
         ForgetSelection(&Selected);
         StopDragAndBox();
@@ -671,7 +746,9 @@ void ExecuteCommand(int key, int keychar, int altkey) {
         else
             Beep();
         break;
-    case CMD_INSERT: InsertCommand(altkey); break;
+    case CMD_INSERT:
+        InsertCommand(altkey);
+        break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
         if (key != 0) Beep();

@@ -36,9 +36,13 @@ void ConvertVertexes() {
     }
 }
 
-bool ValidVertex(int v) { return v >= 0 && v < NumVertexes; }
+bool ValidVertex(int v) {
+    return v >= 0 && v < NumVertexes;
+}
 
-int ImpassableColour(const LineDef &ld) { return (ld.flags & 1) ? WHITE : LIGHTGRAY; }
+int ImpassableColour(const LineDef &ld) {
+    return (ld.flags & 1) ? WHITE : LIGHTGRAY;
+}
 
 // The colour of a Sector by its tag and type, or `other` for a plain one.
 int SectorColour(int sector, int other) {
@@ -52,7 +56,8 @@ int LineDefColour(int editmode, const LineDef &ld) {
     case KIND_LINEDEF:
         if (ld.type > 0) return ld.tag > 0 ? LIGHTMAGENTA : LIGHTGREEN;
         return ld.tag > 0 ? LIGHTRED : ImpassableColour(ld);
-    case KIND_VERTEX: return LIGHTGRAY;
+    case KIND_VERTEX:
+        return LIGHTGRAY;
     case KIND_SECTOR: {
         int s1 = (ld.sidedef1 >= 0 && ld.sidedef1 < NumSideDefs) ? SideDefs[ld.sidedef1].sector : -1;
         if (s1 < 0 || s1 >= NumSectors) return LIGHTRED;
@@ -64,7 +69,8 @@ int LineDefColour(int editmode, const LineDef &ld) {
         }
         return colour;
     }
-    default: return ImpassableColour(ld);
+    default:
+        return ImpassableColour(ld);
     }
 }
 
@@ -81,8 +87,10 @@ void DrawGrid(int grid) {
     if (bottom < INT16_MIN) bottom = INT16_MIN;
     if (top > INT16_MAX) top = INT16_MAX;
     SetColor(BLUE);
-    for (int32_t x = left; x <= right; x += grid) DrawMapLine(x, bottom, x, top);
-    for (int32_t y = bottom; y <= top; y += grid) DrawMapLine(left, y, right, y);
+    for (int32_t x = left; x <= right; x += grid)
+        DrawMapLine(x, bottom, x, top);
+    for (int32_t y = bottom; y <= top; y += grid)
+        DrawMapLine(left, y, right, y);
 }
 
 void DrawLineDefs(int editmode) {
@@ -162,14 +170,14 @@ void DrawStatusBar(int editmode, int grid) {
                                              : "Editing %s on %s";
     DrawScreenText(5, ScrMaxY - 8, format, GetEditModeName(static_cast<int16_t>(editmode)), levelname);
     if (Scale < 1.0)
-        DrawScreenText(ScrMaxX - 176, ScrMaxY - 8, "Scale: 1/%d  Grid: %d", static_cast<int>(1.0 / Scale + 0.5),
-                       grid);
+        DrawScreenText(ScrMaxX - 176, ScrMaxY - 8, "Scale: 1/%d  Grid: %d",
+                       static_cast<int>(1.0 / Scale + 0.5), grid);
     else
         DrawScreenText(ScrMaxX - 176, ScrMaxY - 8, "Scale: %d/1  Grid: %d", static_cast<int>(Scale), grid);
     uint64_t mem = FreeMemoryFigure();
     if (mem < 50000) SetColor(mem >= 20000 ? RED : LIGHTRED);
-    DrawScreenText(editmode == KIND_LINEDEF ? ScrCenterX - 10 : ScrCenterX - 50, ScrMaxY - 8, "Free mem: %llu",
-                   static_cast<unsigned long long>(mem));
+    DrawScreenText(editmode == KIND_LINEDEF ? ScrCenterX - 10 : ScrCenterX - 50, ScrMaxY - 8,
+                   "Free mem: %llu", static_cast<unsigned long long>(mem));
 }
 
 } // namespace
@@ -194,7 +202,8 @@ void GoToObject(int objtype, int objnum) {
         GetPickBox(&x0, &y0, &x1, &y1);
         return GetCurObject(objtype, x0, y0, x1, y1);
     };
-    while (CanZoomIn() && picked() != objnum) Scale = ZoomStepIn(Scale);
+    while (CanZoomIn() && picked() != objnum)
+        Scale = ZoomStepIn(Scale);
     if (objtype == KIND_SECTOR && GetCurObject(KIND_SECTOR, OrigX, OrigY, OrigX, OrigY) != objnum) {
         Scale = oldscale;
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);

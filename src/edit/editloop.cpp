@@ -36,9 +36,15 @@ Bool ShowRulers = 0;
 int Episode = 0, Mission = 0;
 Bool LeaveEditor = 0;
 
-bool KeyWaiting() { return PlatformKeyWaiting(); }
-int TakeKey() { return PlatformGetKey(); }
-int ShiftState() { return PlatformShiftState(); }
+bool KeyWaiting() {
+    return PlatformKeyWaiting();
+}
+int TakeKey() {
+    return PlatformGetKey();
+}
+int ShiftState() {
+    return PlatformShiftState();
+}
 
 void HidePointer() {
     if (UseMouse) HideMousePointer();
@@ -47,7 +53,9 @@ void ShowPointer() {
     if (UseMouse) ShowMousePointer();
 }
 
-bool OwnPointerInUse() { return FakeCursor || ShowRulers; }
+bool OwnPointerInUse() {
+    return FakeCursor || ShowRulers;
+}
 
 void ToggleOwnPointer() {
     HidePointer();
@@ -105,12 +113,16 @@ void ReadMouse(int *key, int *altkey) {
         if (*key == 0) Beep();
     } else if (Buttons != OldButtons) {
         switch (Buttons) {
-        case 1: *key = SwapButtons ? KeyEnter : 'M'; break;
+        case 1:
+            *key = SwapButtons ? KeyEnter : 'M';
+            break;
         case 2:
             if (!DragObject) *key = 'D';
             break;
         case 3:
-        case 4: *key = SwapButtons ? 'M' : KeyEnter; break;
+        case 4:
+            *key = SwapButtons ? 'M' : KeyEnter;
+            break;
         default:
             if (StretchSelBox) *key = 'M';
             if (DragObject) *key = 'D';
@@ -339,7 +351,8 @@ void EditorLoop(int episode, int mission) {
     } else
         FakeCursor = 1;
 
-    while (!LeaveEditor) EditorPass();
+    while (!LeaveEditor)
+        EditorPass();
 
     ForgetSelection(&Selected);
     if (UseMouse) HideMousePointer();

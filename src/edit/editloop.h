@@ -36,7 +36,9 @@ constexpr int ShiftBits = 0x03; // either Shift key
 constexpr int AltBit = 0x08;
 constexpr int ScrollLockBit = 0x10;
 
-inline int KeyChar(int key) { return key & 0xFF; }
+inline int KeyChar(int key) {
+    return key & 0xFF;
+}
 // Whether key is the character-less key with the given code.  The grey
 // cursor keys of an enhanced keyboard carry E0h instead of 0.
 inline bool IsScanKey(int key, int code) {

@@ -15,7 +15,9 @@ namespace {
 
 // The top of a box of height h whose bottom is at the screen's bottom, or
 // above the status bar when it is shown.
-int BoxTop(int h) { return ScrMaxY - h - (InfoShown ? 13 : 0); }
+int BoxTop(int h) {
+    return ScrMaxY - h - (InfoShown ? 13 : 0);
+}
 
 // A texture name of at most 8 characters, terminated.
 void TextureName(char out[9], const char *tex) {
@@ -23,14 +25,18 @@ void TextureName(char out[9], const char *tex) {
     out[8] = '\0';
 }
 
-bool IsNoTexture(const char *tex) { return tex[0] == '-' && tex[1] == '\0'; }
+bool IsNoTexture(const char *tex) {
+    return tex[0] == '-' && tex[1] == '\0';
+}
 
 int SideSector(int sidedef) {
     if (sidedef < 0 || sidedef >= NumSideDefs) return -1;
     return SideDefs[sidedef].sector;
 }
 
-bool ValidSector(int s) { return s >= 0 && s < NumSectors; }
+bool ValidSector(int s) {
+    return s >= 0 && s < NumSectors;
+}
 
 void ThingInfo(int objnum) {
     int x0 = 0, h = 60, y0 = BoxTop(h);
@@ -208,6 +214,7 @@ void DisplayObjectInfo(int objtype, int objnum) {
         ObjectsNeeded(KIND_SECTOR, 0);
         SectorInfo(objnum < NumSectors ? objnum : -1);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -62,8 +62,9 @@ int InputObjectNumber(int x0, int y0, int objtype, int curobj) {
     HidePointer();
     char prompt[80];
     int max = GetMaxObjectNum(objtype);
-    std::snprintf(prompt, sizeof prompt, "Enter a %s number between 0 and %d:",
-                  GetObjectTypeName(static_cast<int16_t>(objtype)), max);
+    std::snprintf(prompt, sizeof prompt,
+                  "Enter a %s number between 0 and %d:", GetObjectTypeName(static_cast<int16_t>(objtype)),
+                  max);
     int w = 8 * static_cast<int>(std::strlen(prompt)) + 25;
     if (x0 < 0) x0 = (ScrMaxX - w) / 2;
     if (y0 < 0) y0 = (ScrMaxY - 55) / 2;

@@ -1,6 +1,8 @@
 // The level in memory: loading it from the master directory and releasing it.
 #include "levels/levels.h"
 
+#include "menus/menus.h"
+
 #include <cstdarg>
 #include <cstring>
 
@@ -109,8 +111,7 @@ void ReadLevelData(int episode, int mission) {
     ObjectsNeeded(0);
     char name[16];
     std::snprintf(name, sizeof name, "E%dM%d", episode, mission);
-    // "Reading data for level %s..." is shown here with DisplayMessage once
-    // the menus exist.
+    DisplayMessage(-1, -1, "Reading data for level %s...", name);
     Level = FindMasterDir(MasterDir, name);
     if (!Level) ProgError("level data not found");
     VerticesRenumbered = 0;

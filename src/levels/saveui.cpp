@@ -7,6 +7,7 @@
 
 Bool SaveUiBatch = 0;
 Bool SaveUiRebuildAnswer = 1;
+double SaveUiMeterValue[3] = {};
 
 void SaveUiMessage(const char *fmt, ...) {
     // DisplayMessage(-1, -1, fmt, ...): a centred panel on a cleared screen.
@@ -40,6 +41,7 @@ void SaveUiPanel(int panel) {
 }
 
 void SaveUiMeter(int panel, double value) {
+    if (panel >= 0 && panel < 3) SaveUiMeterValue[panel] = value;
     if (SaveUiBatch) return;
     // With the pointer hidden (if UseMouse), DrawScreenMeter of the panel's frame:
     // SAVEUI_NODES (225, 28, ScrMaxX - 10, 48), SAVEUI_REJECT (225, 108, ScrMaxX - 10, 128),

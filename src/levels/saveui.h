@@ -31,6 +31,8 @@ void SaveUiPanel(int panel);
 
 // Fills the meter of a panel to value (0.0 to 1.0).
 void SaveUiMeter(int panel, double value);
+// The value each panel's meter was last given.
+extern double SaveUiMeterValue[3];
 
 // One of the node builder's counter boxes: objtype 4 shows the vertices (a),
 // 3 the SideDefs (a), 6 the segs (a) and sub-sectors (b).

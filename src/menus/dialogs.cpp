@@ -315,8 +315,8 @@ void DisplayMessage(int x0, int y0, const char *msg, ...) {
     DrawScreenText(x0 + 20, y0 + 17, "%s", text);
     ShowPointer();
     // A long operation follows, with no input polls that would show the
-    // message; a delay shows what was drawn.
-    PlatformDelay(1);
+    // message: show it now.
+    PlatformPresent();
 }
 
 void NotImplemented() {

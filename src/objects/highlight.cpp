@@ -15,7 +15,7 @@ constexpr int kRelated = 12;
 
 void HighlightThing(int objnum) {
     ObjectsNeeded(KIND_THING, 0);
-    const Thing &t = Things[objnum];
+    const Thing t = Things[objnum];
     int r = GetThingRadius(t.type) * 3 / 2;
     int x = t.xpos, y = t.ypos;
     DrawMapLine(x - r, y - r, x - r, y + r);
@@ -27,7 +27,7 @@ void HighlightThing(int objnum) {
 
 void HighlightLineDef(int objnum, int color) {
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
-    const Vertex &s = Vertexes[LineDefs[objnum].start], &e = Vertexes[LineDefs[objnum].end];
+    const Vertex s = Vertexes[LineDefs[objnum].start], e = Vertexes[LineDefs[objnum].end];
     // The middle is summed in 32 bits: 16-bit sums wrap beyond 16383.
     int mx = (s.x + e.x) / 2, my = (s.y + e.y) / 2;
     // A tick a third as long as the LineDef, towards its first side.
@@ -61,7 +61,7 @@ void HighlightSector(int objnum, int color) {
         const LineDef &ld = LineDefs[n];
         if ((ld.sidedef1 >= 0 && SideDefs[ld.sidedef1].sector == objnum) ||
             (ld.sidedef2 >= 0 && SideDefs[ld.sidedef2].sector == objnum)) {
-            const Vertex &s = Vertexes[ld.start], &e = Vertexes[ld.end];
+            const Vertex s = Vertexes[ld.start], e = Vertexes[ld.end];
             DrawMapLine(s.x, s.y, e.x, e.y);
         }
     }

@@ -62,12 +62,17 @@ void HighlightObject(int objtype, int objnum, int color);
 // HighlightObject(objtype, n, 2) for every entry, front to back.
 void HighlightSelection(int objtype, SelPtr list);
 
-// Deletes one object with its dependants, renumbering every reference.
+// Deletes one object with its dependants, renumbering every reference:
+// a Vertex takes its LineDefs along, a LineDef its SideDefs (except one that
+// another LineDef still uses), a Sector its SideDefs.  Sets MadeChanges, and
+// MadeMapChanges for Vertexes, LineDefs and SideDefs.
 void DeleteObject(int objtype, int objnum);
 // Deletes every listed object with its dependants; the list is empty after.
 void DeleteObjects(int objtype, SelPtr *list);
 // Duplicates the listed objects in place (with their Vertexes, SideDefs and
-// LineDefs as the kind requires); each entry then names its copy.
+// LineDefs as the kind requires); each entry then names its copy.  An array
+// that is full (32767 objects) stops the copying with a beep; what was
+// copied stays consistent.
 void CopyObjects(int objtype, SelPtr obj);
 // Moves the listed objects by the distance from the reference point to
 // (newx, newy), snapped to grid when grid > 0; with a null list it only sets
@@ -85,9 +90,10 @@ void GetObjectCoords(int objtype, int objnum, int *xpos, int *ypos);
 // would leave -32768..32767.
 void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale);
 // Inserts `sides` blank Vertexes on a circle around (centerx, centery),
-// counter-clockwise from due east.  Returns false, with a message and
-// nothing inserted, when a Vertex would lie outside -32768..32767; callers
-// must then not build anything on the Vertexes.
+// counter-clockwise from due east.  Returns false, with nothing inserted,
+// when a Vertex would lie outside -32768..32767 (with a message) or the
+// Vertexes would not fit in the array (with a beep); callers must then not
+// build anything on the Vertexes.
 Bool InsertPolygonVertices(int centerx, int centery, int sides, int radius);
 
 // The smallest tag >= 1 that no LineDef and no Sector uses.

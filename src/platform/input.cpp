@@ -257,6 +257,8 @@ void platform::PumpAndPresent() {
     SdlPresent();
 }
 
+void PlatformPresent() { platform::PumpAndPresent(); }
+
 // ---- Keyboard ---------------------------------------------------------------
 
 bool PlatformKeyWaiting() {

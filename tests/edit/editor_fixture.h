@@ -85,7 +85,8 @@ inline bool TextShown(int x, int y, const std::string &text, int colour) {
         for (int row = 0; row < 8; row++)
             for (int col = 0; col < 8; col++)
                 if (g[row] & (0x80 >> col))
-                    if (PlatformScreenPixel(x + 8 * static_cast<int>(i) + col, y + row) != shown) return false;
+                    if (PlatformScreenPixel(x + 8 * static_cast<int>(i) + col, y + row) != shown)
+                        return false;
     }
     return true;
 }
@@ -132,7 +133,8 @@ class EditorTest : public testing::Test {
         CheckMouseDriver();
     }
     void Script(std::initializer_list<const char *> lines) {
-        for (const char *l : lines) PlatformPushInputLine(l);
+        for (const char *l : lines)
+            PlatformPushInputLine(l);
     }
     // Writes the WAD as the main WAD and opens it, quietly.
     void OpenMain(const fixture::Wad &w, const std::string &name = "MAIN.WAD") {

@@ -41,12 +41,15 @@ fixture::LevelData Rows(const std::vector<Row> &rows, const std::vector<fixture:
             sd2 = static_cast<int16_t>(l.sidedefs.size());
             l.sidedefs.push_back({0, 0, "-", "-", "-", static_cast<int16_t>(rows[i].sector2)});
         }
-        l.linedefs.push_back({v, static_cast<int16_t>(v + 1), rows[i].flags, rows[i].type, rows[i].tag, sd1, sd2});
+        l.linedefs.push_back(
+            {v, static_cast<int16_t>(v + 1), rows[i].flags, rows[i].type, rows[i].tag, sd1, sd2});
     }
     return l;
 }
 
-int RowColour(size_t i) { return ColourAt(MapToScreenX(100), MapToScreenY(150 - 30 * static_cast<int>(i))); }
+int RowColour(size_t i) {
+    return ColourAt(MapToScreenX(100), MapToScreenY(150 - 30 * static_cast<int>(i)));
+}
 
 void ViewAt(int x, int y, float scale) {
     Scale = scale;
@@ -56,27 +59,27 @@ void ViewAt(int x, int y, float scale) {
 
 TEST_F(EditorTest, LineDefColoursFollowTheMode) {
     // Sectors: 0 plain, 1 tagged, 2 special.
-    std::vector<fixture::SectorRec> sectors = {{0, 128, "F", "C", 160, 0, 0},
-                                               {0, 128, "F", "C", 160, 0, 3},
-                                               {0, 128, "F", "C", 160, 5, 0}};
+    std::vector<fixture::SectorRec> sectors = {
+        {0, 128, "F", "C", 160, 0, 0}, {0, 128, "F", "C", 160, 0, 3}, {0, 128, "F", "C", 160, 5, 0}};
     struct Case {
         Row row;
         int things, linedefs, vertexes, sectors;
     } cases[] = {
         {{1, 0, 0, 0, -2}, WHITE, WHITE, LIGHTGRAY, WHITE},
         {{0, 0, 0, 0, -2}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY},
-        {{0, 0, 3, 0, -2}, LIGHTGRAY, LIGHTRED, LIGHTGRAY, LIGHTGRAY},   // type 0, tag 3
+        {{0, 0, 3, 0, -2}, LIGHTGRAY, LIGHTRED, LIGHTGRAY, LIGHTGRAY},     // type 0, tag 3
         {{0, 1, 3, 0, -2}, LIGHTGRAY, LIGHTMAGENTA, LIGHTGRAY, LIGHTGRAY}, // type 1, tag 3
-        {{1, 1, 0, 1, -2}, WHITE, LIGHTGREEN, LIGHTGRAY, LIGHTGREEN},     // first side tagged
-        {{0, 0, 0, 2, -2}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTCYAN},   // first side special
-        {{0, 0, 0, -2, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},    // no first side
-        {{0, 0, 0, -1, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},    // first side without a Sector
-        {{0, 0, 0, 0, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTGREEN},   // plain, then tagged
-        {{0, 0, 0, 1, -1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},    // second side without a Sector
-        {{0, 0, 0, 1, 2}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTCYAN},    // tagged, then special
+        {{1, 1, 0, 1, -2}, WHITE, LIGHTGREEN, LIGHTGRAY, LIGHTGREEN},      // first side tagged
+        {{0, 0, 0, 2, -2}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTCYAN},    // first side special
+        {{0, 0, 0, -2, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},     // no first side
+        {{0, 0, 0, -1, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},     // first side without a Sector
+        {{0, 0, 0, 0, 1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTGREEN},    // plain, then tagged
+        {{0, 0, 0, 1, -1}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTRED},     // second side without a Sector
+        {{0, 0, 0, 1, 2}, LIGHTGRAY, LIGHTGRAY, LIGHTGRAY, LIGHTCYAN},     // tagged, then special
     };
     std::vector<Row> rows;
-    for (const Case &c : cases) rows.push_back(c.row);
+    for (const Case &c : cases)
+        rows.push_back(c.row);
     editfix::SetLevel(Rows(rows, sectors));
     OpenDisplay();
     const int modes[] = {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR};
@@ -84,8 +87,10 @@ TEST_F(EditorTest, LineDefColoursFollowTheMode) {
         ViewAt(0, 0, 1.0f);
         DrawMap(modes[m], 0, 0);
         for (size_t i = 0; i < rows.size(); i++) {
-            int expected = m == 0 ? cases[i].things : m == 1 ? cases[i].linedefs : m == 2 ? cases[i].vertexes
-                                                                                           : cases[i].sectors;
+            int expected = m == 0   ? cases[i].things
+                           : m == 1 ? cases[i].linedefs
+                           : m == 2 ? cases[i].vertexes
+                                    : cases[i].sectors;
             EXPECT_EQ(RowColour(i), expected) << "mode " << modes[m] << ", row " << i;
         }
     }
@@ -202,7 +207,8 @@ TEST_F(EditorTest, StatusBarShowsModeLevelScaleGridAndChanges) {
 fixture::LevelData TwoSided(int16_t ceil0, int16_t ceil1, int16_t floor0, int16_t floor1) {
     fixture::LevelData l;
     l.vertexes = {{0, 0}, {0, 128}};
-    l.sectors = {{floor0, ceil0, "FLOOR01", "CEIL", 160, 0, 0}, {floor1, ceil1, "FLOOR02", "CEIL", 144, 0, 999}};
+    l.sectors = {{floor0, ceil0, "FLOOR01", "CEIL", 160, 0, 0},
+                 {floor1, ceil1, "FLOOR02", "CEIL", 144, 0, 999}};
     l.sidedefs = {{0, 0, "-", "LOWTEX", "-", 0}, {0, 0, "-", "-", "-", 1}};
     l.linedefs = {{0, 1, 4, 1, 0, 0, 1}, {0, 1, 1, 0, 7, 0, -1}};
     return l;
@@ -285,7 +291,8 @@ TEST_F(EditorTest, HelpWindowShowsTheRoundedScaleAndWaitsForAKey) {
         const char *scaleline, *modeline;
     } cases[] = {
         {1.0f, KIND_THING, "+/-   - Change the map scale (current: 1)", "D     - Toggle drag mode"},
-        {2.0f, KIND_SECTOR, "+/-   - Change the map scale (current: 1)", "C     - Clear all marks and redraw map"},
+        {2.0f, KIND_SECTOR, "+/-   - Change the map scale (current: 1)",
+         "C     - Clear all marks and redraw map"},
         {4.0f, KIND_VERTEX, "+/-   - Change the map scale (current: 0)", "D     - Toggle drag mode"},
         {1.0f / 3, KIND_LINEDEF, "+/-   - Change the map scale (current: 3)",
          "C     - Clear all marks and redraw map"},
@@ -308,8 +315,8 @@ TEST_F(EditorTest, HelpWindowShowsTheRoundedScaleAndWaitsForAKey) {
 // lies outside it, beside a small square Sector.
 fixture::LevelData UAndSquare() {
     fixture::LevelData l;
-    l.vertexes = {{0, 0}, {0, 512}, {128, 512}, {128, 128}, {384, 128}, {384, 512}, {512, 512}, {512, 0},
-                  {1000, 0}, {1000, 64}, {1064, 64}, {1064, 0}};
+    l.vertexes = {{0, 0},     {0, 512}, {128, 512}, {128, 128}, {384, 128}, {384, 512},
+                  {512, 512}, {512, 0}, {1000, 0},  {1000, 64}, {1064, 64}, {1064, 0}};
     l.sectors = {{0, 128, "F", "C", 160, 0, 0}, {0, 128, "F", "C", 160, 0, 0}};
     for (int i = 0; i < 8; i++) {
         l.sidedefs.push_back({0, 0, "-", "-", "W", 0});

@@ -63,7 +63,8 @@ class FileTest : public EditorTest {
 
 fixture::Wad MainWithLevels(std::initializer_list<const char *> levels) {
     fixture::Wad w("IWAD");
-    for (const char *l : levels) w.AddLevel(l, fixture::SquareRoom());
+    for (const char *l : levels)
+        w.AddLevel(l, fixture::SquareRoom());
     return w;
 }
 
@@ -95,8 +96,9 @@ TEST_F(FileTest, NeverWritesTheMainWad) {
     // The main WAD's name in any case, and another name of the same file,
     // are asked again.
     ASSERT_EQ(::link("MAIN.WAD", "LINKED.WAD"), 0);
-    EXPECT_EQ(Ask({"type main.wad", "key Enter", "type LINKED.WAD", "key Enter", "type NEW.WAD", "key Enter"}),
-              "NEW.WAD");
+    EXPECT_EQ(
+        Ask({"type main.wad", "key Enter", "type LINKED.WAD", "key Enter", "type NEW.WAD", "key Enter"}),
+        "NEW.WAD");
     EXPECT_TRUE(IsOpen("MAIN.WAD"));
     EXPECT_EQ(fixture::ReadFile("MAIN.WAD"), MainWithLevels({"E1M1"}).Build());
 }
@@ -165,7 +167,8 @@ TEST_F(FileTest, SelectLevelListsTheLevelsInOrder) {
         {2, 1, {"key Esc"}, 0, 0},
     };
     for (const auto &c : cases) {
-        for (const char *k : c.keys) PlatformPushInputLine(k);
+        for (const char *k : c.keys)
+            PlatformPushInputLine(k);
         int ep = c.episode, mis = c.mission;
         SelectLevel(&ep, &mis);
         EXPECT_EQ(ep, c.wantep) << "from E" << c.episode << "M" << c.mission;
@@ -181,11 +184,11 @@ TEST_F(EditorTest, PlayerStartCheck) {
         const char *key;
         Bool result;
     } cases[] = {
-        {{2, 3, 4}, 0, "key y", 1},                   // no player 1: Y saves anyway
+        {{2, 3, 4}, 0, "key y", 1}, // no player 1: Y saves anyway
         {{2, 3, 4}, 0, "key n", 0},
-        {{2, 3, 4}, 1, "key n", 0},                   // asked even with Expert
-        {{1}, 1, nullptr, 1},                         // Expert: no further questions
-        {{1, 2, 4}, 0, "key y", 0},                   // player 3 missing: Y returns to the editor
+        {{2, 3, 4}, 1, "key n", 0}, // asked even with Expert
+        {{1}, 1, nullptr, 1},       // Expert: no further questions
+        {{1, 2, 4}, 0, "key y", 0}, // player 3 missing: Y returns to the editor
         {{1, 2, 4}, 0, "key n", 1},
         {{1, 2, 3, 4, 11, 11, 11, 11}, 0, nullptr, 1}, // four deathmatch starts
         {{1, 2, 3, 4, 11, 11}, 0, "key y", 0},
@@ -193,11 +196,13 @@ TEST_F(EditorTest, PlayerStartCheck) {
     };
     for (const auto &c : cases) {
         fixture::LevelData l;
-        for (int16_t t : c.types) l.things.push_back({0, 0, 0, t, 7});
+        for (int16_t t : c.types)
+            l.things.push_back({0, 0, 0, t, 7});
         editfix::SetLevel(l);
         Expert = c.expert;
         if (c.key) Script({c.key});
-        EXPECT_EQ(CheckStartingPos(), c.result) << "first type " << c.types[0] << ", key " << (c.key ? c.key : "-");
+        EXPECT_EQ(CheckStartingPos(), c.result)
+            << "first type " << c.types[0] << ", key " << (c.key ? c.key : "-");
     }
 }
 

@@ -35,11 +35,12 @@ class LoopTest : public EditorTest {
     }
     // The mouse at map point (x, y) at scale 1 with the view as it starts.
     std::string At(int x, int y, int buttons = 0) const {
-        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " + std::to_string(ScrCenterY + (cy - y)) + " " +
-               std::to_string(buttons);
+        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
+               std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
     }
     void Run(const std::vector<std::string> &lines) {
-        for (const std::string &l : lines) PlatformPushInputLine(l.c_str());
+        for (const std::string &l : lines)
+            PlatformPushInputLine(l.c_str());
         EditorLoop(1, 1);
     }
     int16_t oldscale = 1;
@@ -49,7 +50,8 @@ class LoopTest : public EditorTest {
 // Player starts 1 to 4 and four deathmatch starts: no questions on saving.
 void AddStarts(fixture::LevelData &l) {
     const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++) l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+    for (int i = 0; i < 8; i++)
+        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
 }
 
 // A square room around (0, 0) with its Sector, and the starts.
@@ -106,8 +108,22 @@ TEST_F(LoopTest, DraggedVertexMergesWithTheOneItLandsOn) {
          "key y", "key Esc", "key y"});
     EXPECT_EQ(NumVertexes, 3);
     EXPECT_EQ(NumLineDefs, 3);
-    for (int n = 0; n < NumLineDefs; n++) EXPECT_NE(LineDefs[n].start, LineDefs[n].end);
+    for (int n = 0; n < NumLineDefs; n++)
+        EXPECT_NE(LineDefs[n].start, LineDefs[n].end);
     EXPECT_EQ(MadeMapChanges, 1);
+}
+
+TEST_F(LoopTest, RenumberedVerticesKeepTheMapChanged) {
+    // The loader renumbered the vertices: the stored derived data no longer
+    // fits, so the level starts as changed geometry (nothing else changed).
+    Start(Room());
+    VerticesRenumbered = 1;
+    Run({"key Esc"});
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 1);
+    VerticesRenumbered = 0;
+    Run({"key Esc"});
+    EXPECT_EQ(MadeMapChanges, 0);
 }
 
 TEST_F(LoopTest, DragWithoutMergeMovesTheVertex) {
@@ -123,7 +139,8 @@ TEST_F(LoopTest, BoxSelectionThenDelete) {
     // The box around the four leftmost starts (x -96, -72, -48, -24).
     Run({At(-110, 80), "key Shift+M", At(-10, 50), "poll 3", "key m", "key Del", "key Esc", "key y"});
     EXPECT_EQ(NumThings, 4);
-    for (int n = 0; n < NumThings; n++) EXPECT_GE(Things[n].xpos, 0);
+    for (int n = 0; n < NumThings; n++)
+        EXPECT_GE(Things[n].xpos, 0);
 }
 
 TEST_F(LoopTest, DeleteAsksUnlessExpert) {
@@ -154,7 +171,8 @@ TEST_F(LoopTest, InsOnLineDefsMakesASector) {
     Start(Room());
     // All four LineDefs by box, then Ins: they become two-sided around a new
     // Sector that copies the heights, flats and light of the old one.
-    Run({"key l", At(-200, 200), "key Shift+M", At(200, -200), "poll 2", "key m", "key Ins", "key Esc", "key y"});
+    Run({"key l", At(-200, 200), "key Shift+M", At(200, -200), "poll 2", "key m", "key Ins", "key Esc",
+         "key y"});
     ASSERT_EQ(NumSectors, 2);
     EXPECT_EQ(Sectors[1].floorh, 8);
     EXPECT_EQ(Sectors[1].ceilh, 96);
@@ -217,8 +235,8 @@ TEST_F(LoopTest, MenuBarClicksOpenTheMenus) {
     Run({"mouse 30 5 1", "mouse 30 58 1", "mouse 30 58 0"});
     // Clicking left of the titles and between Check and Help only beeps;
     // Alt+M and the hot key 3 choose Vertexes (the third item).
-    Run({"mouse 5 5 1", "mouse 5 5 0", "mouse 420 5 1", "mouse 420 5 0", "mouse 320 240 0", "key Alt+M", "key 3",
-         "key Ins", "key Esc", "key y"});
+    Run({"mouse 5 5 1", "mouse 5 5 0", "mouse 420 5 1", "mouse 420 5 0", "mouse 320 240 0", "key Alt+M",
+         "key 3", "key Ins", "key Esc", "key y"});
     EXPECT_EQ(NumVertexes, 5);
 }
 

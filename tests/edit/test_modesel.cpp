@@ -13,13 +13,15 @@ namespace {
 
 std::vector<int> Numbers(SelPtr list) {
     std::vector<int> v;
-    for (SelPtr p = list; p; p = p->next) v.push_back(p->objnum);
+    for (SelPtr p = list; p; p = p->next)
+        v.push_back(p->objnum);
     return v;
 }
 
 SelPtr ListOf(std::initializer_list<int> numbers) {
     SelPtr list = nullptr;
-    for (int n : numbers) SelectObject(&list, n);
+    for (int n : numbers)
+        SelectObject(&list, n);
     return list;
 }
 
@@ -28,7 +30,8 @@ SelPtr ListOf(std::initializer_list<int> numbers) {
 // only SideDef has no Sector (made before any Sector existed).
 fixture::LevelData TriangleAndSquare() {
     fixture::LevelData l;
-    l.vertexes = {{0, 0}, {0, 128}, {128, 0}, {256, 0}, {256, 128}, {384, 128}, {384, 0}, {500, 0}, {500, 64}};
+    l.vertexes = {{0, 0},     {0, 128}, {128, 0}, {256, 0}, {256, 128},
+                  {384, 128}, {384, 0}, {500, 0}, {500, 64}};
     l.sectors = {{0, 128, "F", "C", 160, 0, 0}, {0, 128, "F", "C", 160, 0, 0}, {0, 128, "F", "C", 160, 0, 0}};
     const int16_t tri[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     for (auto &e : tri) {

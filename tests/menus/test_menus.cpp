@@ -128,6 +128,23 @@ TEST_F(MenuTest, NumberedMenuKeys) {
                               nullptr),
                   c.expected);
     }
+    // At most 30 items are taken; the thirtieth is "U".
+    auto thirty = [] {
+        return DisplayMenu(0, 0, nullptr, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
+                           "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27",
+                           "28", "29", "30", "31", nullptr);
+    };
+    RunScript({"key End", "key Enter"});
+    EXPECT_EQ(thirty(), 30);
+    RunScript({"key u"});
+    EXPECT_EQ(thirty(), 30);
+    RunScript({"key v", "key Enter"});
+    EXPECT_EQ(thirty(), 1);
+
+    RunScript({"key c"});
+    EXPECT_EQ(
+        DisplayMenu(0, 0, nullptr, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", nullptr),
+        12);
     // Items ten and up are numbered A, B, C; the chosen one is white.
     Shot s = Screen();
     EXPECT_TRUE(TextAt(s, 10, 8 + 10 * 8, "9", WHITE));

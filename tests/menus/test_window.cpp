@@ -19,42 +19,9 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/child.h"
+#include "support/xvfb.h"
 
 namespace {
-
-// An Xvfb server started for the test and stopped with it.
-class XServer {
-  public:
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (pid_ > 0 && n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n'));
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string &display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 void PushKey(SDL_Scancode code) {
     SDL_Event e{};
@@ -90,7 +57,7 @@ bool ShowsColour(int x, int y, int colour) {
 } // namespace
 
 TEST(MenuWindow, DialogsWorkInAnSdlWindow) {
-    XServer x;
+    fixture::XServer x;
     if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
     auto r = fixture::RunInChild([&] {
         setenv("DISPLAY", x.display().c_str(), 1);

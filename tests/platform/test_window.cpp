@@ -14,59 +14,10 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/child.h"
+#include "support/xvfb.h"
 #include "zelk/zelk.h"
 
 namespace {
-
-bool HaveProgram(const char *name) {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t end = path.find(':', pos);
-        if (end == std::string::npos) end = path.size();
-        std::string candidate = path.substr(pos, end - pos) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        pos = end + 1;
-    }
-    return false;
-}
-
-// An Xvfb on a display number it chooses itself (-displayfd), stopped when
-// the test ends.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    bool Start(const char *screen) {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                     nullptr);
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1); // written once the server is ready
-        ::close(fds[0]);
-        if (n <= 0) return false;
-        display = ":" + std::string(buf, static_cast<size_t>(n));
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
-            display.pop_back();
-        return true;
-    }
-    ~Xvfb() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 void PushKey(SDL_Scancode sc, const char *text = nullptr) {
     SDL_Event e{};
@@ -92,12 +43,12 @@ void PushKey(SDL_Scancode sc, const char *text = nullptr) {
 } // namespace
 
 TEST(Window, OpensDrawsReadsInputAndClosesUnderXvfb) {
-    if (!HaveProgram("Xvfb"))
+    if (!fixture::HaveProgram("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); window not tested";
-    Xvfb x;
-    ASSERT_TRUE(x.Start("2000x1600x24")) << "Xvfb did not start";
+    fixture::XServer x("2000x1600x24");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     fixture::ChildResult r = fixture::RunInChild([&] {
-        setenv("DISPLAY", x.display.c_str(), 1);
+        setenv("DISPLAY", x.display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         PlatformSelectHeadless(false);
         PlatformResetInput();

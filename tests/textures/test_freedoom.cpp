@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,8 +14,10 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "support/child.h"
+#include "support/wadwriter.h"
 #include "textures/picdecode.h"
 #include "textures/screen.h"
+#include "levels/levels.h"
 #include "textures/textures.h"
 #include "wads/wads.h"
 
@@ -139,4 +142,71 @@ TEST(FreedoomTest, EveryFlatTextureAndSpriteIsDrawnAsStored) {
     size_t at = r.out.find("\ndrawn");
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(at), "\ndrawn " + std::to_string(expected) + "\n");
+}
+
+TEST(FreedoomTest, ChoosersPreviewWhatTheListNames) {
+    if (!std::filesystem::exists(FreedoomPath)) GTEST_SKIP() << "freedoom1.wad is not installed";
+    WadBytes wad(FreedoomPath);
+    std::vector<std::string> pnames = ParsePNames(wad.Lump(*wad.Find("PNAMES")));
+    TexDef sky;
+    for (const TexDef &d : ParseTextures(wad.Lump(*wad.Find("TEXTURE1"))))
+        if (d.name == "T-SKY1") sky = d;
+    ASSERT_EQ(sky.name, "T-SKY1");
+    Image wall = ComposeTexture(wad, sky, pnames);
+    // The last flat in sorted order.
+    std::vector<const WadBytes::Entry *> flats = Between(wad, "F1_START", "F1_END");
+    for (const WadBytes::Entry *e : Between(wad, "F2_START", "F2_END"))
+        flats.push_back(e);
+    const WadBytes::Entry *last =
+        *std::max_element(flats.begin(), flats.end(), [](auto *a, auto *b) { return a->name < b->name; });
+    std::vector<uint8_t> flat = wad.Lump(*last);
+
+    std::string dir = fixture::TempDir("freedoom-choosers");
+    fixture::ChildResult r = fixture::RunInChild([&] {
+        OpenMainWad(FreedoomPath);
+        ReadWTextureNames();
+        ReadFTextureNames();
+        // From the 16-colour mode: the choosers use the 320 x 200 mode.
+        texscreen::Open16();
+        auto script = [](std::initializer_list<std::string> lines) {
+            for (const std::string &l : lines)
+                PlatformPushInputLine(l.c_str());
+        };
+        script({"type t-sky1", "poll 1000", "shot " + dir + "/wall.png", "key Enter"});
+        char name[9] = "-";
+        ChooseWallTexture(-1, -1, "Choose a wall texture", NumWTexture, WTexture, name);
+        std::printf("\nwall %s\n", name);
+        script({"key End", "poll 1000", "shot " + dir + "/flat.png", "key Enter"});
+        std::strcpy(name, "FLOOR0_1");
+        ChooseFloorTexture(-1, -1, "Choose a floor texture", NumFTexture, FTexture, name);
+        std::printf("flat %s\n", name);
+        texscreen::Close();
+    });
+    EXPECT_EQ(r.status, 0);
+    size_t at = r.out.find("\nwall");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at), "\nwall T-SKY1\nflat " + last->name + "\n");
+
+    // The wall preview: at the left edge (the prompt is 9 characters longer
+    // than the names allow for), centred vertically, cut at the screen's
+    // right edge.
+    texscreen::Shot s = texscreen::ReadShot(dir + "/wall.png");
+    ASSERT_TRUE(s.ok());
+    int x1 = 8 * (21 - 12) + 113, y1 = (199 - 148) / 2 + 11, bad = 0;
+    for (int y = y1; y < y1 + 128; y++)
+        for (int x = x1; x < 320; x++) {
+            int c = wall.at(x - x1, y - y1);
+            bad += s.at(x, y) != (c < 0 ? 0 : c);
+        }
+    EXPECT_EQ(bad, 0);
+
+    // The flat preview, centred on both axes.
+    texscreen::Shot f = texscreen::ReadShot(dir + "/flat.png");
+    ASSERT_TRUE(f.ok());
+    int w = 22 - 12, fx = (319 - (8 * w + 110 + 74)) / 2 + 8 * w + 113, fy = (199 - 85) / 2 + 11;
+    bad = 0;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            bad += f.at(fx + x, fy + y) != flat[64 * y + x];
+    EXPECT_EQ(bad, 0);
 }

@@ -88,7 +88,7 @@ TEST_F(ProgramTest, PipedSessionPrintsAndWritesExactlyWhatItShould) {
     WriteFile(Path("TALVERIN.INI"), Text("# made on DOS\r\nreminder1 = no\r\nfile = p.wad\r\n"));
     std::string script =
         "W\nM\nL P.WAD\nD TITLE\nS THINGS t.wad\nX TITLE t.bin\nI t.bin NEWONE\nR newone.wad\n"
-        "B NEW.WAD\nG GROUP.WAD\nM MASTER.TXT\nE 1 1\nQ\n";
+        "B NEW.WAD\nG GROUP.WAD\nM MASTER.TXT\nQ\n";
     ChildResult r = Program("-w MAIN.WAD -pw other.wad -q", script);
     EXPECT_EQ(r.status, 0);
     std::string want = Banner() +
@@ -131,8 +131,7 @@ TEST_F(ProgramTest, PipedSessionPrintsAndWritesExactlyWhatItShould) {
                        "Building a compound Patch Wad file \"GROUP.WAD\".\n"
                        "Size: 0K\rSize: 0K\rSize: 0K\r"
                        "Outputting directory 0000...\r                            \r" +
-                       kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt +
-                       "[The level editor is not available yet.]\n" + kPrompt + "Goodbye...\n";
+                       kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt + "Goodbye...\n";
     EXPECT_EQ(r.out, want);
 
     EXPECT_EQ(ReadFile(Path("T.WAD")), OneEntryWad("THINGS", Bytes(10, 1)));
