@@ -147,7 +147,8 @@ void SectorOperation(int item, SelPtr *list) {
 
 void MiscOperations(int x0, int y0, int objtype, SelPtr *list) {
     char rotate[80];
-    std::snprintf(rotate, sizeof rotate, "Rotate and scale %s", GetEditModeName(static_cast<int16_t>(objtype)));
+    std::snprintf(rotate, sizeof rotate, "Rotate and scale %s",
+                  GetEditModeName(static_cast<int16_t>(objtype)));
     const char *title = x0 == -1 ? "Misc. Operations" : nullptr;
     const char *first = "Find first free tag number";
     int item;
@@ -157,9 +158,10 @@ void MiscOperations(int x0, int y0, int objtype, SelPtr *list) {
                            "Merge several Vertices into one", "Add a LineDef and split Sector", nullptr);
         break;
     case KIND_LINEDEF:
-        item = DisplayMenu(x0, y0, title, first, rotate, "Split LineDef (add new Vertex)", "Split LineDefs and Sector",
-                           "Delete LineDefs and join Sectors", "Flip LineDef", "Swap SideDefs",
-                           "Align textures (Y offset)", "Align textures (X offset)", nullptr);
+        item =
+            DisplayMenu(x0, y0, title, first, rotate, "Split LineDef (add new Vertex)",
+                        "Split LineDefs and Sector", "Delete LineDefs and join Sectors", "Flip LineDef",
+                        "Swap SideDefs", "Align textures (Y offset)", "Align textures (X offset)", nullptr);
         break;
     case KIND_SECTOR:
         item = DisplayMenu(x0, y0, title, first, rotate, "Make door from Sector", "Make lift from Sector",
@@ -185,8 +187,14 @@ void MiscOperations(int x0, int y0, int objtype, SelPtr *list) {
         return;
     }
     switch (objtype) {
-    case KIND_VERTEX: VertexOperation(item, list); break;
-    case KIND_LINEDEF: LineDefOperation(item, list); break;
-    case KIND_SECTOR: SectorOperation(item, list); break;
+    case KIND_VERTEX:
+        VertexOperation(item, list);
+        break;
+    case KIND_LINEDEF:
+        LineDefOperation(item, list);
+        break;
+    case KIND_SECTOR:
+        SectorOperation(item, list);
+        break;
     }
 }

@@ -25,8 +25,8 @@ void ChooseDefault(int which, int x, int y) {
     if (which < 3)
         ChooseWallTexture(x, y, "Choose a wall texture", NumWTexture, WTexture, name);
     else
-        ChooseFloorTexture(x, y, which == 3 ? "Choose a floor texture" : "Choose a ceiling texture", NumFTexture,
-                           FTexture, name);
+        ChooseFloorTexture(x, y, which == 3 ? "Choose a floor texture" : "Choose a ceiling texture",
+                           NumFTexture, FTexture, name);
     if (name[0] == '\0') return;
     std::memcpy(ChosenName[which], name, sizeof name);
     ChosenName[which][8] = '\0';
@@ -57,12 +57,26 @@ void Preferences(int x0, int y0) {
     for (char *&item : items)
         FreeMemory(item);
     switch (choice) {
-    case 1: ChooseDefault(0, x0 + 42, y0 + 34); break;
-    case 2: ChooseDefault(1, x0 + 42, y0 + 34); break;
-    case 3: ChooseDefault(2, x0 + 42, y0 + 34); break;
-    case 4: ChooseDefault(3, x0 + 42, y0 + 44); break;
-    case 5: ChooseDefault(4, x0 + 42, y0 + 54); break;
-    case 6: ChooseHeight(&DefaultFloorHeight, x0 + 42, y0 + 64); break;
-    case 7: ChooseHeight(&DefaultCeilingHeight, x0 + 42, y0 + 74); break;
+    case 1:
+        ChooseDefault(0, x0 + 42, y0 + 34);
+        break;
+    case 2:
+        ChooseDefault(1, x0 + 42, y0 + 34);
+        break;
+    case 3:
+        ChooseDefault(2, x0 + 42, y0 + 34);
+        break;
+    case 4:
+        ChooseDefault(3, x0 + 42, y0 + 44);
+        break;
+    case 5:
+        ChooseDefault(4, x0 + 42, y0 + 54);
+        break;
+    case 6:
+        ChooseHeight(&DefaultFloorHeight, x0 + 42, y0 + 64);
+        break;
+    case 7:
+        ChooseHeight(&DefaultCeilingHeight, x0 + 42, y0 + 74);
+        break;
     }
 }

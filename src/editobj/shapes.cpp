@@ -94,8 +94,8 @@ void InsertStandardObject(int x0, int y0, int xpos, int ypos) {
         choice = DisplayMenu(x0, y0, x0 == -1 ? "Insert a pre-defined object (inside a Sector)" : nullptr,
                              "Rectangle", "Polygon (N sides)", "Stairs", "Hidden stairs", nullptr);
     else
-        choice = DisplayMenu(x0, y0, x0 == -1 ? "Insert a pre-defined object (outside)" : nullptr, "Rectangle",
-                             "Polygon (N sides)", nullptr);
+        choice = DisplayMenu(x0, y0, x0 == -1 ? "Insert a pre-defined object (outside)" : nullptr,
+                             "Rectangle", "Polygon (N sides)", nullptr);
 
     switch (choice) {
     case 1: {

@@ -107,15 +107,12 @@ void AlignTexturesY(SelPtr *sdlist) {
 }
 
 void AlignTexturesX(SelPtr *sdlist) {
-    int choice = DisplayMenu(250, 110, "Aligning textures 'X' menu:",
-                             " SideDef 1,  Check for identical textures.     ",
-                             " SideDef 1,  As above, but with inital offset. ",
-                             " SideDef 1,  No texture checking.              ",
-                             " SideDef 1,  As above, but with inital offset. ",
-                             " SideDef 2, Check for identical textures.     ",
-                             " SideDef 2, As above, but with inital offset. ",
-                             " SideDef 2, No texture checking.              ",
-                             " SideDef 2, As above, but with inital offset. ", nullptr);
+    int choice = DisplayMenu(
+        250, 110, "Aligning textures 'X' menu:", " SideDef 1,  Check for identical textures.     ",
+        " SideDef 1,  As above, but with inital offset. ", " SideDef 1,  No texture checking.              ",
+        " SideDef 1,  As above, but with inital offset. ", " SideDef 2, Check for identical textures.     ",
+        " SideDef 2, As above, but with inital offset. ", " SideDef 2, No texture checking.              ",
+        " SideDef 2, As above, but with inital offset. ", nullptr);
     if (choice < 1 || choice > 8) return;
     int side = choice <= 4 ? 1 : 2;
     bool sametexture = choice == 1 || choice == 2 || choice == 5 || choice == 6;

@@ -81,11 +81,11 @@ void SplitSector(int vertex1, int vertex2) {
             std::snprintf(line1, sizeof line1, "Cannot find a closed path from Vertex #%d to Vertex #%d",
                           vertex1, vertex2);
             if (found < 0 && curv == vertex1)
-                std::snprintf(line2, sizeof line2, "There is no SideDef starting from Vertex #%d on Sector #%d",
-                              vertex1, s);
+                std::snprintf(line2, sizeof line2,
+                              "There is no SideDef starting from Vertex #%d on Sector #%d", vertex1, s);
             else
-                std::snprintf(line2, sizeof line2, "Check if Sector #%d is closed (cannot go past Vertex #%d)",
-                              s, curv);
+                std::snprintf(line2, sizeof line2,
+                              "Check if Sector #%d is closed (cannot go past Vertex #%d)", s, curv);
             Tell(line1, line2);
             return;
         }
@@ -154,8 +154,8 @@ void SplitLineDefsAndSector(int linedef1, int linedef2) {
     int s3 = SideSector(LineDefs[linedef2].sidedef1), s4 = SideSector(LineDefs[linedef2].sidedef2);
     if (!((s1 >= 0 && (s1 == s3 || s1 == s4)) || (s2 >= 0 && (s2 == s3 || s2 == s4)))) {
         char line1[100];
-        std::snprintf(line1, sizeof line1, "LineDefs #%d and #%d are not adjacent to the same Sector", linedef1,
-                      linedef2);
+        std::snprintf(line1, sizeof line1, "LineDefs #%d and #%d are not adjacent to the same Sector",
+                      linedef1, linedef2);
         Tell(line1, nullptr);
         return;
     }

@@ -52,13 +52,13 @@ TEST_F(PrefsTest, MenuShowsTheCurrentDefaults) {
     DefaultUpperTexture = "W64";
     std::string shot = Shot("prefs");
     Prefs({"key Esc"});
-    for (const char *t : {"Preferences", "Change default wall texture    (Current: GRSTNPB)",
-                          "Change default \"upper\" texture (Current: W64)",
-                          "Change default \"lower\" texture (Current: GRSTNPB)",
-                          "Change default floor texture   (Current: FLOOR03)",
-                          "Change default ceiling texture (Current: FLOOR03)",
-                          "Change default floor height    (Current: -16)",
-                          "Change default ceiling height  (Current: 200)"})
+    for (const char *t :
+         {"Preferences", "Change default wall texture    (Current: GRSTNPB)",
+          "Change default \"upper\" texture (Current: W64)",
+          "Change default \"lower\" texture (Current: GRSTNPB)",
+          "Change default floor texture   (Current: FLOOR03)",
+          "Change default ceiling texture (Current: FLOOR03)",
+          "Change default floor height    (Current: -16)", "Change default ceiling height  (Current: 200)"})
         EXPECT_TRUE(Shows(shot, t)) << t;
 }
 

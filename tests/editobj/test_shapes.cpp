@@ -74,7 +74,8 @@ TEST_F(ShapesTest, RectangleOutsideIsANewRoom) {
     InsertStandardObject(-1, -1, 1000, 1000);
     ExpectAllKeysUsed();
     EXPECT_TRUE(fixture::LevelInvariants());
-    EXPECT_EQ(Corners(4), (std::vector<std::pair<int, int>>{{872, 936}, {1128, 936}, {1128, 1064}, {872, 1064}}));
+    EXPECT_EQ(Corners(4),
+              (std::vector<std::pair<int, int>>{{872, 936}, {1128, 936}, {1128, 1064}, {872, 1064}}));
     // Clockwise, so that the first sides face into the new Sector.
     EXPECT_EQ(Runs(4), (std::vector<std::pair<int, int>>{{7, 6}, {6, 5}, {5, 4}, {4, 7}}));
     ASSERT_EQ(NumSectors, 2);
@@ -95,7 +96,8 @@ TEST_F(ShapesTest, RectangleInsideIsAPillarOfThatSector) {
     ExpectAllKeysUsed();
     EXPECT_TRUE(fixture::LevelInvariants());
     EXPECT_EQ(NumSectors, 6);
-    EXPECT_EQ(Corners(4), (std::vector<std::pair<int, int>>{{872, 936}, {1128, 936}, {1128, 1064}, {872, 1064}}));
+    EXPECT_EQ(Corners(4),
+              (std::vector<std::pair<int, int>>{{872, 936}, {1128, 936}, {1128, 1064}, {872, 1064}}));
     EXPECT_EQ(Runs(4), (std::vector<std::pair<int, int>>{{4, 5}, {5, 6}, {6, 7}, {7, 4}}));
     ExpectOneSidedWalls(4, 5);
     EXPECT_TRUE(SectorsMatchGeometry());
@@ -107,7 +109,8 @@ TEST_F(ShapesTest, SizesBelowTheMinimumAreRaised) {
     Keys(Then({"key 1", "type 3"}, kAccept));
     InsertStandardObject(-1, -1, 1000, 1000);
     ExpectAllKeysUsed();
-    EXPECT_EQ(Corners(4), (std::vector<std::pair<int, int>>{{992, 936}, {1000, 936}, {1000, 1064}, {992, 1064}}));
+    EXPECT_EQ(Corners(4),
+              (std::vector<std::pair<int, int>>{{992, 936}, {1000, 936}, {1000, 1064}, {992, 1064}}));
 
     // A polygon of 2 sides becomes a triangle, outside and inside.
     for (bool inside : {false, true}) {
@@ -176,16 +179,39 @@ TEST_F(ShapesTest, NothingIsBuiltWhenCancelledNotImplementedOrOffTheMap) {
         {"menu cancelled", Far(), 1000, 1000, {"key Esc"}, {}},
         {"size cancelled", Far(), 1000, 1000, {"key 1", "key Esc"}, {}},
         {"sides cancelled", Far(), 1000, 1000, {"key 2", "key Tab", "key Esc"}, {}},
-        {"stairs", Around(), 1000, 1000, {"key 3"},
+        {"stairs",
+         Around(),
+         1000,
+         1000,
+         {"key 3"},
          {{"This function is not implemented... Yet!", "Press any key to return to the editor..."}}},
-        {"hidden stairs", Around(), 1000, 1000, {"key 4"},
+        {"hidden stairs",
+         Around(),
+         1000,
+         1000,
+         {"key 4"},
          {{"This function is not implemented... Yet!", "Press any key to return to the editor..."}}},
-        {"rectangle off the east edge", Far(), 32700, 0, Then({"key 1"}, kAccept),
-         {{"Cannot insert the rectangle here.", "A coordinate would leave the map's range (-32768 to 32767)."}}},
-        {"rectangle off the south edge", Far(), 0, -32720, Then({"key 1"}, kAccept),
-         {{"Cannot insert the rectangle here.", "A coordinate would leave the map's range (-32768 to 32767)."}}},
-        {"polygon off the west edge", Far(), -32700, 0, Then({"key 2"}, kAccept),
-         {{"Cannot insert the polygon here.", "A coordinate would leave the map's range (-32768 to 32767)."}}},
+        {"rectangle off the east edge",
+         Far(),
+         32700,
+         0,
+         Then({"key 1"}, kAccept),
+         {{"Cannot insert the rectangle here.",
+           "A coordinate would leave the map's range (-32768 to 32767)."}}},
+        {"rectangle off the south edge",
+         Far(),
+         0,
+         -32720,
+         Then({"key 1"}, kAccept),
+         {{"Cannot insert the rectangle here.",
+           "A coordinate would leave the map's range (-32768 to 32767)."}}},
+        {"polygon off the west edge",
+         Far(),
+         -32700,
+         0,
+         Then({"key 2"}, kAccept),
+         {{"Cannot insert the polygon here.",
+           "A coordinate would leave the map's range (-32768 to 32767)."}}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);

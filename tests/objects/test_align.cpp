@@ -60,13 +60,13 @@ Builder Chain(const char *tex2 = "W128") {
 
 TEST_F(AlignTest, ReferenceHeights) {
     Builder b;
-    int low = b.Sec(0, 128);   // Sector 0
-    int high = b.Sec(16, 200); // Sector 1
-    b.Line(0, 0, 0, 64, high, low);   // 0: sides 0 (high) and 1 (low)
-    b.Line(64, 0, 64, 64, low, high); // 1: sides 2 (low) and 3 (high)
-    b.Line(0, 0, 64, 0, high);        // 2: side 4
-    b.Line(0, 64, 64, 64, high, -1);  // 3: sides 5 (high), 6 (no Sector)
-    b.Side(high);                     // 7: used by no LineDef
+    int low = b.Sec(0, 128);                       // Sector 0
+    int high = b.Sec(16, 200);                     // Sector 1
+    b.Line(0, 0, 0, 64, high, low);                // 0: sides 0 (high) and 1 (low)
+    b.Line(64, 0, 64, 64, low, high);              // 1: sides 2 (low) and 3 (high)
+    b.Line(0, 0, 64, 0, high);                     // 2: side 4
+    b.Line(0, 64, 64, 64, high, -1);               // 3: sides 5 (high), 6 (no Sector)
+    b.Side(high);                                  // 7: used by no LineDef
     b.l.linedefs.push_back({0, 1, 4, 0, 0, 8, 9}); // 4: sides 8 (no Sector), 9 (low)
     b.Side(-1);
     b.Side(low);
@@ -81,14 +81,12 @@ TEST_F(AlignTest, ReferenceHeights) {
     } cases[] = {
         {0, 128}, // facing Sector 0 from a Sector whose ceiling is higher: Sector 0's ceiling
         {1, 128}, // the lower ceiling is its own
-        {2, 128}, {3, 128},
-        {4, 200}, // no other side
-        {5, 200}, // the other side has no Sector: ignored
-        {7, 200}, // used by no LineDef
-        {8, 0},   // no Sector of its own
-        {9, 128},
-        {10, 256}, // the other ceiling is not above this floor
-        {12, 200}, // nor below this ceiling
+        {2, 128},  {3, 128},  {4, 200}, // no other side
+        {5, 200},                       // the other side has no Sector: ignored
+        {7, 200},                       // used by no LineDef
+        {8, 0},                         // no Sector of its own
+        {9, 128},  {10, 256},           // the other ceiling is not above this floor
+        {12, 200},                      // nor below this ceiling
     };
     for (auto &c : cases)
         EXPECT_EQ(GetTextureRefHeight(c.sidedef), c.height) << "SideDef " << c.sidedef;
@@ -139,7 +137,9 @@ TEST_F(AlignTest, HorizontalOffsetsAlongAChain) {
         {"unchecked", {"key 3"}, "W64", {0, 64, 32}},
         {"unchecked, offset 16", {"key 4", "type 16", "key Enter"}, "W64", {16, 80, 48}},
         // The offset prompt refuses more than the width and goes on asking.
-        {"offset above the width", {"key 2", "type 200", "key Enter", "key Backspace", "key Enter"}, "W128",
+        {"offset above the width",
+         {"key 2", "type 200", "key Enter", "key Backspace", "key Enter"},
+         "W128",
          {20, 84, 52}},
     };
     for (auto &c : cases) {

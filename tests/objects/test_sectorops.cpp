@@ -70,8 +70,8 @@ TEST_F(SectorOpsTest, PillarInTheNewPartMovesWithItTheOtherStays) {
     Builder b;
     int s = b.Sec(0);
     b.Square(0, 0, 512, s);
-    b.Pillar(64, 320, 64, s);  // above the diagonal: in the new part
-    b.Pillar(384, 64, 64, s);  // below it: stays
+    b.Pillar(64, 320, 64, s); // above the diagonal: in the new part
+    b.Pillar(384, 64, 64, s); // below it: stays
     fixture::PutLevel(b.l);
     ASSERT_TRUE(SectorsMatchGeometry());
 
@@ -100,7 +100,10 @@ TEST_F(SectorOpsTest, WalksThatCannotReachTheSecondVertexChangeNothing) {
         Builder b;
         b.Square(0, 0, 512, b.Sec(0));
         b.Pillar(192, 192, 128, 0);
-        cases.push_back({"pillar", b, b.V(0, 0), b.V(192, 192),
+        cases.push_back({"pillar",
+                         b,
+                         b.V(0, 0),
+                         b.V(192, 192),
                          {"Vertex #4 is not on the same Sector (#0) as Vertex #0", ""}});
     }
     {
@@ -108,7 +111,10 @@ TEST_F(SectorOpsTest, WalksThatCannotReachTheSecondVertexChangeNothing) {
         Builder b;
         b.Square(0, 0, 256, b.Sec(0));
         b.Square(1000, 0, 256, b.Sec(10));
-        cases.push_back({"apart", b, b.V(0, 0), b.V(1256, 256),
+        cases.push_back({"apart",
+                         b,
+                         b.V(0, 0),
+                         b.V(1256, 256),
                          {"There is no Sector between Vertex #0 and Vertex #6", ""}});
     }
     {
@@ -119,10 +125,16 @@ TEST_F(SectorOpsTest, WalksThatCannotReachTheSecondVertexChangeNothing) {
         b.Line(0, 256, 256, 256, s);
         b.Line(256, 256, 256, 0, s);
         b.Line(256, 0, 128, 0, s);
-        cases.push_back({"open", b, b.V(256, 256), b.V(0, 0),
+        cases.push_back({"open",
+                         b,
+                         b.V(256, 256),
+                         b.V(0, 0),
                          {"Cannot find a closed path from Vertex #2 to Vertex #0",
                           "Check if Sector #0 is closed (cannot go past Vertex #4)"}});
-        cases.push_back({"dead start", b, b.V(128, 0), b.V(0, 256),
+        cases.push_back({"dead start",
+                         b,
+                         b.V(128, 0),
+                         b.V(0, 256),
                          {"Cannot find a closed path from Vertex #4 to Vertex #1",
                           "There is no SideDef starting from Vertex #4 on Sector #0"}});
     }
@@ -134,7 +146,10 @@ TEST_F(SectorOpsTest, WalksThatCannotReachTheSecondVertexChangeNothing) {
         int s = b.Sec(0);
         b.Square(256, 256, 256, s);
         b.Square(0, 0, 256, s);
-        cases.push_back({"self-touching", b, b.V(0, 0), b.V(256, 0),
+        cases.push_back({"self-touching",
+                         b,
+                         b.V(0, 0),
+                         b.V(256, 0),
                          {"Cannot find a closed path from Vertex #4 to Vertex #6",
                           "Check if Sector #0 is closed (cannot go past Vertex #0)"}});
     }
@@ -282,9 +297,9 @@ TEST_F(SectorOpsTest, DeletingAndJoiningRefusesLineDefsWithoutTwoBoundSides) {
 
 TEST_F(SectorOpsTest, SpreadingHeightsInListOrder) {
     struct Case {
-        std::vector<int> order;     // the list, front to back
-        std::vector<int> heights;   // by Sector number, before
-        std::vector<int> expected;  // by Sector number, after
+        std::vector<int> order;    // the list, front to back
+        std::vector<int> heights;  // by Sector number, before
+        std::vector<int> expected; // by Sector number, after
     } cases[] = {
         {{0, 1, 2, 3, 4}, {0, 7, -3, 99, 100}, {0, 25, 50, 75, 100}},
         {{2, 0, 4, 1, 3}, {5, 5, -40, 80, 5}, {-10, 50, -40, 80, 20}},
@@ -299,8 +314,8 @@ TEST_F(SectorOpsTest, SpreadingHeightsInListOrder) {
         for (bool ceilings : {false, true}) {
             LevelData l;
             for (int h : c.heights)
-                l.sectors.push_back({static_cast<int16_t>(ceilings ? 1 : h), static_cast<int16_t>(ceilings ? h : 2),
-                                     "F", "C", 160, 0, 0});
+                l.sectors.push_back({static_cast<int16_t>(ceilings ? 1 : h),
+                                     static_cast<int16_t>(ceilings ? h : 2), "F", "C", 160, 0, 0});
             fixture::PutLevel(l);
             SelPtr list = MakeList(c.order);
             if (ceilings)

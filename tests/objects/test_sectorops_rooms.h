@@ -25,14 +25,14 @@ struct Builder {
     }
     // A Sector identified by its floor height.
     int Sec(int floorh, int ceilh = 128, int tag = 0) {
-        l.sectors.push_back({static_cast<int16_t>(floorh), static_cast<int16_t>(ceilh), "FLOOR" + std::to_string(floorh),
-                             "CEIL", 160, 0, static_cast<int16_t>(tag)});
+        l.sectors.push_back({static_cast<int16_t>(floorh), static_cast<int16_t>(ceilh),
+                             "FLOOR" + std::to_string(floorh), "CEIL", 160, 0, static_cast<int16_t>(tag)});
         return int(l.sectors.size()) - 1;
     }
     int Side(int sector, const std::string &middle = "WALL", const std::string &upper = "-",
              const std::string &lower = "-") {
-        l.sidedefs.push_back({static_cast<int16_t>(l.sidedefs.size()), 0, upper, lower, middle,
-                              static_cast<int16_t>(sector)});
+        l.sidedefs.push_back(
+            {static_cast<int16_t>(l.sidedefs.size()), 0, upper, lower, middle, static_cast<int16_t>(sector)});
         return int(l.sidedefs.size()) - 1;
     }
     // A LineDef from (x1, y1) to (x2, y2); right names the Sector of its first
@@ -76,8 +76,9 @@ inline testing::AssertionResult SectorsMatchGeometry() {
             int found = GetOppositeSector(n, side == 0 ? 1 : 0);
             ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
             if (found != SideDefs[sd[side]].sector)
-                bad += " LineDef #" + std::to_string(n) + (side == 0 ? " first" : " second") + " side names " +
-                       std::to_string(SideDefs[sd[side]].sector) + ", geometry gives " + std::to_string(found) + ";";
+                bad += " LineDef #" + std::to_string(n) + (side == 0 ? " first" : " second") +
+                       " side names " + std::to_string(SideDefs[sd[side]].sector) + ", geometry gives " +
+                       std::to_string(found) + ";";
         }
     }
     if (bad.empty()) return testing::AssertionSuccess();
