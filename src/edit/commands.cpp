@@ -467,15 +467,23 @@ void DeleteCommand() {
     RedrawMap = 1;
 }
 
+// Inserts an object; false when its array is full (InsertObject beeps and
+// adds nothing, and the last object must then be left as it is).
+bool InsertNew(int kind, int copyfrom, int x, int y) {
+    int before = GetMaxObjectNum(kind);
+    InsertObject(kind, copyfrom, x, y);
+    return GetMaxObjectNum(kind) > before;
+}
+
 // The LineDef joining two vertices in either direction, or a new one from
-// start to end.
+// start to end; -1 when there is none and no room for one.
 int FindOrAddLineDef(int start, int end) {
     ObjectsNeeded(KIND_LINEDEF, 0);
     for (int n = 0; n < NumLineDefs; n++)
         if ((LineDefs[n].start == start && LineDefs[n].end == end) ||
             (LineDefs[n].start == end && LineDefs[n].end == start))
             return n;
-    InsertObject(KIND_LINEDEF, -1, 0, 0);
+    if (!InsertNew(KIND_LINEDEF, -1, 0, 0)) return -1;
     ObjectsNeeded(KIND_LINEDEF, 0);
     int ld = NumLineDefs - 1;
     LineDefs[ld].start = static_cast<int16_t>(start);
@@ -493,15 +501,26 @@ void InsertChain(int altkey) {
     int firstv = count >= 3 ? Selected->objnum : -1;
     ChangeEditMode(KIND_LINEDEF, false, true);
     SelPtr p = Selected, prev = nullptr;
-    for (; p->next; prev = p, p = p->next)
-        p->objnum = static_cast<int16_t>(FindOrAddLineDef(p->next->objnum, p->objnum));
-    if (firstv >= 0 && (altkey & ShiftBits))
-        p->objnum = static_cast<int16_t>(FindOrAddLineDef(firstv, p->objnum));
-    else {
-        // The last entry is unlinked directly: its vertex number may equal a
-        // LineDef number earlier in the list.
+    int ld = 0;
+    for (; p->next; prev = p, p = p->next) {
+        if ((ld = FindOrAddLineDef(p->next->objnum, p->objnum)) < 0) break;
+        p->objnum = static_cast<int16_t>(ld);
+    }
+    if (ld >= 0 && firstv >= 0 && (altkey & ShiftBits) && (ld = FindOrAddLineDef(firstv, p->objnum)) >= 0) {
+        p->objnum = static_cast<int16_t>(ld);
+        return;
+    }
+    // The entries from p on still hold vertices (the last one, or all from
+    // where the LineDefs ran out): they are unlinked directly, since a
+    // vertex number may equal a LineDef number earlier in the list.
+    if (prev)
         prev->next = nullptr;
+    else
+        Selected = nullptr;
+    while (p) {
+        SelPtr next = p->next;
         FreeMemory(p);
+        p = next;
     }
 }
 
@@ -516,11 +535,12 @@ void InsertSector() {
             Notify(-1, -1, "Error: cannot add the new Sector", msg);
             return;
         }
-    InsertObject(KIND_SECTOR, -1, 0, 0);
+    if (!InsertNew(KIND_SECTOR, -1, 0, 0)) return;
     int s = NumSectors - 1;
     ChangeEditMode(KIND_SECTOR, false, true);
     for (SelPtr p = Selected; p; p = p->next) {
-        InsertObject(KIND_SIDEDEF, -1, 0, 0);
+        // Without room for more SideDefs the LineDefs done so far keep theirs.
+        if (!InsertNew(KIND_SIDEDEF, -1, 0, 0)) break;
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
         int sd = NumSideDefs - 1;
         SideDefs[sd].sector = static_cast<int16_t>(s);
@@ -548,9 +568,14 @@ void InsertSector() {
     SelectObject(&Selected, s);
 }
 
+// In 32 bits: the caller checks the result against the map's range.
 int SnapToGrid(int v) {
     if (GridScale <= 0) return v;
-    return static_cast<int16_t>((v + GridScale / 2) & ~(GridScale - 1));
+    return (v + GridScale / 2) & ~(GridScale - 1);
+}
+
+bool InMapRange(int v) {
+    return v >= -32768 && v <= 32767;
 }
 
 void InsertCommand(int altkey) {
@@ -561,9 +586,22 @@ void InsertCommand(int altkey) {
         InsertChain(altkey);
     else if (EditMode == KIND_LINEDEF && Selected)
         InsertSector();
-    else {
+    else if ((EditMode == KIND_THING || EditMode == KIND_VERTEX) &&
+             (!InMapRange(SnapToGrid(PointerMapX())) || !InMapRange(SnapToGrid(PointerMapY())))) {
+        // Beyond the map's edge a stored coordinate would wrap to the other
+        // side of the map.
+        Beep();
+        Notify(-1, -1, "Cannot insert the object here.",
+               "A coordinate would leave the map's range (-32768 to 32767).");
+    } else {
         ForgetSelection(&Selected);
-        InsertObject(EditMode, CurObject, SnapToGrid(PointerMapX()), SnapToGrid(PointerMapY()));
+        if (!InsertNew(EditMode, CurObject, SnapToGrid(PointerMapX()), SnapToGrid(PointerMapY()))) {
+            // The array is full: nothing was added, and the last object is
+            // not the new one.
+            StopDragAndBox();
+            RedrawMap = 1;
+            return;
+        }
         CurObject = GetMaxObjectNum(EditMode);
         if (EditMode == KIND_LINEDEF && CurObject >= 0) {
             ObjectsNeeded(KIND_LINEDEF, 0);
