@@ -92,10 +92,6 @@ TEST_F(ReferenceTest, RandomLevelsAreBuiltAsThePlainBuilderBuildsThem) {
         Saved s = Save();
         ASSERT_TRUE(saved_ok) << printed;
         ExpectSame(s, r, "iteration " + std::to_string(iter));
-        if (getenv("REFSTATS"))
-            fprintf(stderr, "it %d scale %d segs %zu ss %zu nodes %zu addedv %d\n", iter, scale,
-                    s["SEGS"].size() / 12, s["SSECTORS"].size() / 4, s["NODES"].size() / 28,
-                    int(s["VERTEXES"].size() / 4) - NumVertexes);
         if (HasFailure()) break;
         ForgetLevelData();
         CloseWadFiles();
