@@ -302,11 +302,11 @@ void QuitCommand() {
     }
     char *name = GetWadFileName(Episode, Mission);
     if (name) {
-        SaveLevelData(name);
+        // A refused save has told the user why; the level stays open.
+        if (SaveLevelData(name)) LeaveEditor = 1;
         FreeMemory(name);
-        LeaveEditor = 1;
-    } else
-        RedrawMap = 1;
+    }
+    if (!LeaveEditor) RedrawMap = 1;
 }
 
 void SaveCommand() {
