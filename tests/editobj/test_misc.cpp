@@ -137,7 +137,12 @@ TEST_F(MiscTest, FreeTagAndRotation) {
 
     // A single LineDef may be rotated: (0, 0)-(0, 256) turned by 90 degrees
     // about its middle lies from (128, 128) to (-128, 128).
-    std::vector<int> after = Misc(KIND_LINEDEF, {0}, {"key 2", "type 90", "key Enter", "key Enter"});
+    std::string shot = dir + "/rotate.png";
+    std::vector<int> after =
+        Misc(KIND_LINEDEF, {0}, {"key 2", "shot " + shot, "type 90", "key Enter", "key Enter"});
+    EXPECT_TRUE(Shows(shot, "Give the rotation angle (\370) and scale (%) for the object:"));
+    EXPECT_TRUE(Shows(shot, "(0-360)"));
+    EXPECT_TRUE(Shows(shot, "(0-1000)"));
     EXPECT_EQ(after, (std::vector<int>{0}));
     EXPECT_EQ(Vertexes[LineDefs[0].start].x, 128);
     EXPECT_EQ(Vertexes[LineDefs[0].start].y, 128);

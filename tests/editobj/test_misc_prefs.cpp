@@ -62,6 +62,28 @@ TEST_F(PrefsTest, MenuShowsTheCurrentDefaults) {
         EXPECT_TRUE(Shows(shot, t)) << t;
 }
 
+TEST_F(PrefsTest, EachItemOpensItsDialog) {
+    const struct {
+        const char *item, *title;
+    } cases[] = {
+        {"1", "Choose a wall texture"},
+        {"2", "Choose a wall texture"},
+        {"3", "Choose a wall texture"},
+        {"4", "Choose a floor texture"},
+        {"5", "Choose a ceiling texture"},
+        {"6", "Enter a decimal number between -512 and 511:"},
+        {"7", "Enter a decimal number between -512 and 511:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        ClearScreen();
+        Keys({std::string("key ") + c.item});
+        std::string shot = Shot("dialog");
+        Prefs({"key Esc"});
+        EXPECT_TRUE(Shows(shot, c.title));
+    }
+}
+
 TEST_F(PrefsTest, TexturesChosenByName) {
     struct {
         std::string item, name;

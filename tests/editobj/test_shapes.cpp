@@ -164,6 +164,27 @@ TEST_F(ShapesTest, MenusByPlace) {
     for (const char *t : {"Rectangle", "Polygon (N sides)", "Stairs", "Hidden stairs"})
         EXPECT_TRUE(Shows(in, t)) << t;
     EXPECT_FALSE(Shows(in, "Insert a pre-defined object")); // no title away from the centre
+
+    // Centred inside: the title, and the size prompts of the two shapes.
+    const struct {
+        const char *item, *prompt, *values;
+    } sizes[] = {
+        {"1", "Give the Width and Height for the object:", "(0-2000)"},
+        {"2", "Give the Number of sides and Radius for the object:", "(0-32)"},
+    };
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(c.item);
+        ClearScreen();
+        std::string menu = Shot("menu");
+        Keys({std::string("key ") + c.item});
+        std::string dialog = Shot("size");
+        Keys({"key Esc"});
+        InsertStandardObject(-1, -1, 1000, 1000);
+        ExpectAllKeysUsed();
+        EXPECT_TRUE(Shows(menu, "Insert a pre-defined object (inside a Sector)"));
+        EXPECT_TRUE(Shows(dialog, c.prompt));
+        EXPECT_TRUE(Shows(dialog, c.values));
+    }
     EXPECT_EQ(ViewOf(fixture::TakeLevel()), ViewOf(Around().l));
     EXPECT_FALSE(MadeChanges);
 }

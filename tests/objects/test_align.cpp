@@ -156,6 +156,26 @@ TEST_F(AlignTest, HorizontalOffsetsAlongAChain) {
     }
 }
 
+TEST_F(AlignTest, HorizontalMenuAndOffsetPromptTexts) {
+    fixture::PutLevel(Chain().l);
+    std::string menu = dir + "/menu.png", prompt = dir + "/prompt.png";
+    Keys({("shot " + menu).c_str(), "key 4", ("shot " + prompt).c_str(), "type 8", "key Enter"});
+    SelPtr list = MakeList({0, 1, 2});
+    AlignTexturesX(&list);
+    ForgetSelection(&list);
+    auto pic = fixture::ReadScreenShot(menu);
+    for (const char *text :
+         {"Aligning textures 'X' menu:", " SideDef 1,  Check for identical textures.     ",
+          " SideDef 1,  As above, but with inital offset. ",
+          " SideDef 1,  No texture checking.              ", " SideDef 2, Check for identical textures.     ",
+          " SideDef 2, As above, but with inital offset. ", " SideDef 2, No texture checking.              "})
+        EXPECT_TRUE(fixture::ShowsText(pic, text)) << text;
+    // The prompt names the width of the first wall's texture.
+    EXPECT_TRUE(
+        fixture::ShowsText(fixture::ReadScreenShot(prompt), "Enter initial offset between 0 and 128:"));
+    EXPECT_EQ(XOffsets(), (std::vector<int>{8, 72, 40}));
+}
+
 TEST_F(AlignTest, HorizontalAlignmentStopsWhereTheChainOrTextureBreaks) {
     // A gap: the third wall does not start where the second ends.
     Builder gap = Chain();
