@@ -55,15 +55,18 @@ int32_t WriteBuffer(FILE *file, const Bytes &b) {
 }
 
 // The master entry to copy an unchanged entry from.  It is looked for at its
-// place after the marker; when that entry has another name (a level whose
-// entries are missing or out of order), among the level's own entries (the
-// marker and up to ten after it, before the next marker).  Null when the
-// level has no such entry: it is then written empty.
+// place after the marker; when that entry has another name or lies past the
+// next level's marker (a level whose entries are missing or out of order),
+// among the level's own entries (the marker and up to ten after it, before
+// the next marker).  Null when the level has no such entry: it is then
+// written empty.
 MDirPtr CopySource(int entry) {
     const char *name = kEntryNames[entry];
     MDirPtr m = Level;
-    for (int i = 0; m && i <= entry; i++)
+    for (int i = 0; m && i <= entry; i++) {
         m = m->next;
+        if (m && IsLevelName(m->dir.name)) m = nullptr;
+    }
     if (m && std::strncmp(m->dir.name, name, 8) == 0) return m;
     return FindLevelEntry(Level, name);
 }
