@@ -8,6 +8,7 @@
 #include "edit/editloop.h"
 #include "editobj/checks.h"
 #include "editobj/editobj.h"
+#include "editobj/shapes.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "memory/memory.h"
@@ -301,11 +302,11 @@ void QuitCommand() {
     }
     char *name = GetWadFileName(Episode, Mission);
     if (name) {
-        SaveLevelData(name);
+        // A refused save has told the user why; the level stays open.
+        if (SaveLevelData(name)) LeaveEditor = 1;
         FreeMemory(name);
-        LeaveEditor = 1;
-    } else
-        RedrawMap = 1;
+    }
+    if (!LeaveEditor) RedrawMap = 1;
 }
 
 void SaveCommand() {
@@ -367,10 +368,8 @@ void SaveAsCommand() {
 
 // Standard shapes: the new LineDefs become the selection in the LineDefs mode.
 void StandardObjectCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     int oldnum = NumLineDefs;
-    NotImplemented(); // InsertStandardObject(x0, y0, PointerMapX(), PointerMapY())
+    InsertStandardObject(x0, y0, PointerMapX(), PointerMapY());
     if (NumLineDefs > oldnum) {
         ForgetSelection(&Selected);
         ChangeEditMode(KIND_LINEDEF, false);
@@ -384,11 +383,9 @@ void StandardObjectCommand(int x0, int y0) {
 }
 
 void MiscCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     {
         TemporarySelection temp;
-        NotImplemented(); // MiscOperations(x0, y0, EditMode, &Selected)
+        MiscOperations(x0, y0, EditMode, &Selected);
     }
     CurObject = -1;
     StopDragAndBox();
@@ -721,7 +718,7 @@ void ExecuteCommand(int key, int keychar, int altkey) {
         SaveAsCommand();
         break;
     case CMD_PREFERENCES:
-        NotImplemented(); // Preferences(-1, -1)
+        Preferences(-1, -1);
         RedrawMap = 1;
         break;
     case CMD_MISC:

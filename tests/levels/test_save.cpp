@@ -165,6 +165,34 @@ TEST_F(SaveLevelTest, CopyFindsEntriesOutOfOrderByNameAndLeavesMissingOnesEmpty)
     EXPECT_TRUE(s["BLOCKMAP"].empty());
 }
 
+TEST_F(SaveLevelTest, CopyNeverTakesAnEntryOfTheNextLevelAtTheRightPlace) {
+    // E1M1 lacks REJECT and BLOCKMAP, and the irregular E1M2 after it begins
+    // with its BLOCKMAP: that entry stands where E1M1's BLOCKMAP would, with
+    // the right name, but past E1M2's marker.
+    LevelData l = WithOddDerivedData(SquareRoom());
+    Wad w("IWAD");
+    w.Add("E1M1");
+    w.Add("THINGS", PackThings(l.things));
+    w.Add("LINEDEFS", PackLineDefs(l.linedefs));
+    w.Add("SIDEDEFS", PackSideDefs(l.sidedefs));
+    w.Add("VERTEXES", PackVertexes(l.vertexes));
+    w.Add("SEGS", l.segs);
+    w.Add("SSECTORS", l.ssectors);
+    w.Add("NODES", l.nodes);
+    w.Add("SECTORS", PackSectors(l.sectors));
+    w.Add("E1M2");
+    w.Add("BLOCKMAP", Bytes{7, 7});
+    w.Add("THINGS", PackThings(l.things));
+    OpenMain(w);
+    Load(1, 1);
+    RunInChild([&] { SaveLevelData(Path("OUT.WAD").c_str()); });
+    Saved s = ReadSaved(Path("OUT.WAD"));
+    ASSERT_EQ(s.count, 11);
+    EXPECT_EQ(s["NODES"], l.nodes);
+    EXPECT_TRUE(s["REJECT"].empty());
+    EXPECT_TRUE(s["BLOCKMAP"].empty());
+}
+
 TEST_F(SaveLevelTest, LastLevelWithFewEntriesSavesWithoutRunningOffTheDirectory) {
     LevelData l = SquareRoom();
     Wad w("IWAD");

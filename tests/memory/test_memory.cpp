@@ -89,3 +89,11 @@ TEST(Memory, LimitRefusesBeyondIt) {
     FreeFarMemory(a);
     SetMemoryLimit(old);
 }
+
+TEST(Memory, FreeFigureWithoutLimitFitsTheStatusBar) {
+    uint64_t old = MemoryLimit();
+    SetMemoryLimit(0);
+    EXPECT_GT(FreeMemoryFigure(), 0u);
+    EXPECT_LE(FreeMemoryFigure(), 999999999u);
+    SetMemoryLimit(old);
+}
