@@ -29,6 +29,7 @@
 #include "nodes/nodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -518,6 +519,10 @@ void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &t
     SortPacked(ix.bymax, tmp);
 }
 
+constexpr std::chrono::milliseconds kProgressInterval(25);
+
+int MakeSSector(SEPtr seglist);
+
 // State of one build: line numbers, regions to reuse and buffers reused
 // from search to search.
 struct Builder {
@@ -539,6 +544,32 @@ struct Builder {
 
     std::vector<std::unique_ptr<Region>> regions;
     std::vector<Region *> spare;
+
+    // On the screen the counters of vertices (4) and of segs and sub-sectors
+    // (6) are drawn at most every kProgressInterval: drawing them at every
+    // split costs more than the split.  The last values are drawn at the end.
+    std::chrono::steady_clock::time_point shown[2];
+    bool pending[2] = {false, false};
+
+    void Progress(int objtype) {
+        if (SaveUiBatch) {
+            ShowProgress(objtype);
+            return;
+        }
+        int k = objtype == 4 ? 0 : 1;
+        auto now = std::chrono::steady_clock::now();
+        if (now - shown[k] >= kProgressInterval) {
+            ShowProgress(objtype);
+            shown[k] = now;
+            pending[k] = false;
+        } else
+            pending[k] = true;
+    }
+    void FinishProgress() {
+        if (pending[0]) ShowProgress(4);
+        if (pending[1]) ShowProgress(6);
+        pending[0] = pending[1] = false;
+    }
 
     Region *NewRegion() {
         if (spare.empty()) {
@@ -931,7 +962,8 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
     int best = NodesTooLarge ? -1 : FindInRegion(b, *r);
     if (best < 0) {
         *node_r = nullptr;
-        *ssector_r = static_cast<uint16_t>(CreateSSector(LinkRegion(*r)) | NF_SSECTOR);
+        *ssector_r = static_cast<uint16_t>(MakeSSector(LinkRegion(*r)) | NF_SSECTOR);
+        b.Progress(6);
         b.FreeRegion(r);
         return 0;
     }
@@ -1004,7 +1036,7 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
         piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
         seg->end = piece->start;
         there.Add(piece, tail, b.lines.Number(tail));
-        ShowProgress(4);
+        b.Progress(4);
     }
     if (!NodesTooLarge) DeriveChildren(b, *r, child);
     b.FreeRegion(r);
@@ -1016,7 +1048,8 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
         FreeMemory(node);
         *node_r = nullptr;
         *ssector_r =
-            static_cast<uint16_t>(CreateSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
+            static_cast<uint16_t>(MakeSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
+        b.Progress(6);
         b.FreeRegion(child[0]);
         b.FreeRegion(child[1]);
         return 0;
@@ -1086,7 +1119,10 @@ void ComputeBoundingBox(SEPtr seglist, int16_t *minx, int16_t *maxx, int16_t *mi
     *maxy = y1;
 }
 
-int CreateSSector(SEPtr seglist) {
+namespace {
+
+// CreateSSector without the progress counters.
+int MakeSSector(SEPtr seglist) {
     SSPtr ss = static_cast<SSPtr>(GetMemory(sizeof(SSector)));
     NumSSectors++;
     ss->next = nullptr;
@@ -1110,8 +1146,15 @@ int CreateSSector(SEPtr seglist) {
     }
     if (NumSegs > 32767) NodesTooLarge = 1;
     ss->num = static_cast<int16_t>(NumSegs - first);
-    ShowProgress(6);
     return NumSSectors - 1;
+}
+
+} // namespace
+
+int CreateSSector(SEPtr seglist) {
+    int n = MakeSSector(seglist);
+    ShowProgress(6);
+    return n;
 }
 
 void ShowProgress(int objtype) {
@@ -1137,5 +1180,7 @@ int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
     Builder b;
     Region *r = b.NewRegion();
     LoadRegion(b, seglist, *r);
-    return Build(b, node_r, ssector_r, r);
+    int made = Build(b, node_r, ssector_r, r);
+    b.FinishProgress();
+    return made;
 }
