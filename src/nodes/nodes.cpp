@@ -480,23 +480,33 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
     return true;
 }
 
-// CountBoxes without the list, and without branches on the boxes' sides
-// (a leaf's next node is the one after it either way).
-bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2) {
+// CountBoxes without the list, a level of the tree at a time: the large
+// boxes near the root come first, so that a line with too many segs on one
+// side is given up early.
+bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
+                    std::vector<int32_t> &level, std::vector<int32_t> &next) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
     const BoxTree::Node *nodes = t.nodes.data();
-    const int32_t count = int32_t(t.nodes.size());
     int64_t n1 = 0, n2 = 0;
-    for (int32_t k = 0; k < count;) {
-        const BoxTree::Node &b = nodes[k];
-        int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
-        int64_t spread = ady * b.w + adx * b.h;
-        bool one = s > spread, two = s < -spread;
-        n1 += one ? b.count : 0;
-        n2 += two ? b.count : 0;
-        k = (one || two) ? b.skip : k + 1;
+    level.assign(1, 0);
+    while (!level.empty()) {
+        next.clear();
+        for (int32_t k : level) {
+            const BoxTree::Node &b = nodes[k];
+            int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
+            int64_t spread = ady * b.w + adx * b.h;
+            if (s > spread)
+                n1 += b.count;
+            else if (s < -spread)
+                n2 += b.count;
+            else if (b.skip != k + 1) {
+                next.push_back(k + 1);
+                next.push_back(nodes[k + 1].skip);
+            }
+        }
         if (std::max(n1, n2) > limit) return false;
+        level.swap(next);
     }
     *num1 = n1;
     *num2 = n2;
@@ -550,6 +560,7 @@ struct Scratch {
     std::vector<int32_t> mx, my;
     std::vector<int32_t> touching;
     std::vector<int32_t> longx, longy;
+    std::vector<int32_t> level, next;
 
     std::vector<uint64_t> extra[2];
     std::vector<Side> sides;
@@ -794,7 +805,8 @@ int FindFast(Scratch &b, Region &r, int32_t lines) {
             int64_t limit = std::numeric_limits<int64_t>::max();
             if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
             int64_t num1, num2;
-            if (!CountBoxesOnly(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2)) continue;
+            if (!CountBoxesOnly(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, b.level, b.next))
+                continue;
             c.bound = std::max({half, num1, num2}) + SplitFactor;
             if (!s.CanWin(c.bound, c.rep)) continue;
         }
