@@ -117,9 +117,13 @@ void SetMemoryLimit(uint64_t bytes) {
 }
 
 uint64_t FreeMemoryFigure() {
+    // Today's machines have gigabytes where the status bar was laid out for
+    // six digits: in the LineDefs mode of a 640-pixel screen a figure of
+    // more than eight digits runs into the scale beside it.
+    const uint64_t most = 99999999;
     ReadLimit();
-    if (Limit) return Limit > InUse ? Limit - InUse : 0;
-    return PlatformAvailableMemory();
+    uint64_t figure = Limit ? (Limit > InUse ? Limit - InUse : 0) : PlatformAvailableMemory();
+    return figure < most ? figure : most;
 }
 
 void FailNextAllocations(int count) { FailCount = count; }
