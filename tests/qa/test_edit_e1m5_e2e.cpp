@@ -27,6 +27,8 @@ bool Joins(const fixture::LineDefRec &d, int a, int b) {
 } // namespace
 
 TEST(EditE1M5Session, EditsAreSavedReloadedAndPlayed) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
     // The objects the session works on, as freedoom1.wad has them.
     SavedLevel o = ReadSavedLevel(kFreedoom, "E1M5");
     ASSERT_EQ(o.linedefs.size(), 6951u);

@@ -91,6 +91,8 @@ const std::vector<std::string> kSession = {
 } // namespace
 
 TEST(NewLevelSession, TwoRoomsJoinedByADoorArePlayedToTheExit) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
     std::string dir = fixture::TempDir("qa-new");
     fixture::ChildResult run = RunEditor(dir, kSession, "C 1 1\nQ\n");
     ASSERT_EQ(run.status, 0) << run.out;
