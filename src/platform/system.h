@@ -9,7 +9,8 @@
 
 // Opens a file like fopen.  On a case-sensitive file system an existing file
 // is found whatever the case of its name (HERETIC.WAD finds heretic.wad); a
-// file that does not exist yet is created with the name as given.
+// file that does not exist yet is created with the name as given.  A
+// backslash separates folders as a slash does (LEVELS\E1M1.WAD).
 FILE *PlatformOpenFile(const char *name, const char *mode);
 // The name under which an existing file is found (see above), or the name
 // itself when no such file exists.
