@@ -3,11 +3,16 @@
 // mode: pick boxes of 4 screen pixels either side at the editor's usual zoom
 // levels, centred on a grid of points over the whole map (most of them on
 // nothing, which scans every object).
-// Usage: getcurobject [WAD [EPISODE MISSION]]; results on stderr.
+// Usage: getcurobject [WAD [EPISODE MISSION [MODE]]]; results on stderr.
+// MODE (LineDefs, Things, Vertexes or Sectors) keeps one mode only, for
+// instance to count its instructions:
+//   valgrind --tool=callgrind '--toggle-collect=GetCurObject(int, int, int, int, int)'
+//       build/getcurobject /usr/share/games/doom/freedoom1.wad 1 5 LineDefs
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "levels/levels.h"
@@ -18,6 +23,7 @@
 int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int episode = argc > 3 ? std::atoi(argv[2]) : 1, mission = argc > 3 ? std::atoi(argv[3]) : 5;
+    const char *onlymode = argc > 4 ? argv[4] : nullptr;
     if (!Exists(wad)) {
         std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
         return 0;
@@ -38,6 +44,7 @@ int main(int argc, char **argv) {
                  {KIND_SECTOR, "Sectors"}};
     for (int half : {4, 32}) { // 4 pixels at scales 1 and 1/8
         for (auto &m : modes) {
+            if (onlymode && std::strcmp(onlymode, m.name) != 0) continue;
             std::vector<double> us;
             int found = 0;
             for (int y = MapMinY; y <= MapMaxY; y += (MapMaxY - MapMinY) / 60 + 1)

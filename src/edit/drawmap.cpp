@@ -1,6 +1,7 @@
 // The editor's screen drawn from scratch (the level in the style of the edit
 // mode, the grid, the menu bar, the status bar), moving the view to an
 // object, and the help window.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,8 @@ void DrawLineDefs(int editmode) {
             colour = c;
         }
         if (editmode == KIND_VERTEX)
-            DrawMapVector(Vertexes[ld.start].x, Vertexes[ld.start].y, Vertexes[ld.end].x, Vertexes[ld.end].y);
+            DrawScreenVector(VertexScreenX[ld.start], VertexScreenY[ld.start], VertexScreenX[ld.end],
+                             VertexScreenY[ld.end]);
         else
             DrawScreenLine(VertexScreenX[ld.start], VertexScreenY[ld.start], VertexScreenX[ld.end],
                            VertexScreenY[ld.end]);
@@ -129,11 +131,21 @@ void DrawVertexMarks() {
 void DrawThings(int editmode) {
     ObjectsNeeded(KIND_THING, 0);
     if (editmode == KIND_THING) {
+        // Radius and colour of the types met so far: the tables are searched
+        // once per type rather than once per Thing.
+        struct Look {
+            int16_t type;
+            bool known;
+            int radius, colour;
+        };
+        std::array<Look, 256> looks{};
         int colour = -1;
         for (int n = 0; n < NumThings; n++) {
             const Thing &t = Things[n];
-            int r = GetThingRadius(t.type);
-            int c = GetThingColour(t.type);
+            Look &look = looks[static_cast<uint8_t>(t.type)];
+            if (!look.known || look.type != t.type) look = {t.type, true, GetThingRadius(t.type), GetThingColour(t.type)};
+            int r = look.radius;
+            int c = look.colour;
             if (c != colour) {
                 SetColor(c);
                 colour = c;

@@ -87,6 +87,8 @@ void ZoomAroundPointer(float newscale);
 void DrawMapLine(int mapXstart, int mapYstart, int mapXend, int mapYend);
 void DrawMapCircle(int mapXcenter, int mapYcenter, int mapRadius);
 void DrawMapVector(int mapXstart, int mapYstart, int mapXend, int mapYend);
+// The same from screen coordinates (those MapToScreenX/Y give).
+void DrawScreenVector(int scrXstart, int scrYstart, int scrXend, int scrYend);
 void DrawMapArrow(int mapXstart, int mapYstart, unsigned angle);
 // The program's own pointer in exclusive-or mode: an X, or rulers.
 void DrawPointer(int rulers);

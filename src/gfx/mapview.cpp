@@ -87,8 +87,11 @@ void DrawMapCircle(int mapXcenter, int mapYcenter, int mapRadius) {
 }
 
 void DrawMapVector(int mapXstart, int mapYstart, int mapXend, int mapYend) {
-    int scrXstart = MapToScreenX(mapXstart), scrYstart = MapToScreenY(mapYstart);
-    int scrXend = MapToScreenX(mapXend), scrYend = MapToScreenY(mapYend);
+    DrawScreenVector(MapToScreenX(mapXstart), MapToScreenY(mapYstart), MapToScreenX(mapXend),
+                     MapToScreenY(mapYend));
+}
+
+void DrawScreenVector(int scrXstart, int scrYstart, int scrXend, int scrYend) {
     PlatformLine(scrXstart, scrYstart, scrXend, scrYend);
     double r = std::hypot(static_cast<double>(scrXstart - scrXend), static_cast<double>(scrYstart - scrYend));
     int scrXoff = 0, scrYoff = 0;

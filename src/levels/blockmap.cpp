@@ -12,11 +12,6 @@
 
 namespace {
 
-void PutWord(std::vector<uint8_t> &b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xff));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
-}
-
 // Division rounding down, for block numbers left of or below the grid.
 int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -57,6 +52,7 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
     // only the blocks that box covers are tried.  LineDefs are taken in
     // ascending order, which is the order of each block's list.
     std::vector<std::pair<int, int16_t>> hits; // (block, LineDef)
+    std::vector<int32_t> start(size_t(blocks) + 1, 0);
     for (int n = 0; n < NumLineDefs; n++) {
         const Vertex &s = Vertexes[LineDefs[n].start];
         const Vertex &e = Vertexes[LineDefs[n].end];
@@ -66,43 +62,51 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
         int i1 = std::min(rows - 1, FloorDiv(std::max(s.y, e.y) - y0, 128));
         for (int i = i0; i <= i1; i++)
             for (int j = j0; j <= j1; j++)
-                if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127))
+                if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127)) {
                     hits.push_back({i * cols + j, static_cast<int16_t>(n)});
+                    start[size_t(i * cols + j) + 1]++;
+                }
     }
-    std::stable_sort(
-        hits.begin(), hits.end(),
-        [](const std::pair<int, int16_t> &a, const std::pair<int, int16_t> &b) { return a.first < b.first; });
+    // Each block's LineDefs, in LineDef order.
+    for (int b = 0; b < blocks; b++)
+        start[size_t(b) + 1] += start[size_t(b)];
+    std::vector<int16_t> lists(hits.size());
+    {
+        std::vector<int32_t> at(start.begin(), start.end() - 1);
+        for (const auto &h : hits)
+            lists[size_t(at[size_t(h.first)]++)] = h.second;
+    }
 
-    std::vector<uint8_t> table, lists;
-    table.reserve(8 + 2 * size_t(blocks));
-    PutWord(table, x0);
-    PutWord(table, y0);
-    PutWord(table, cols);
-    PutWord(table, rows);
+    // The offsets of the blocks' lists, then the lists: 0, the LineDefs, -1.
+    size_t words = 4 + size_t(blocks) + 2 * size_t(blocks) + hits.size();
+    std::vector<uint8_t> out(2 * words);
+    uint8_t *w = out.data();
+    auto put = [&w](int v) {
+        *w++ = static_cast<uint8_t>(v & 0xff);
+        *w++ = static_cast<uint8_t>((v >> 8) & 0xff);
+    };
+    put(x0);
+    put(y0);
+    put(cols);
+    put(rows);
     int64_t next = 4 + int64_t(blocks);
     bool offsettoolarge = false;
-    size_t h = 0;
-    for (int i = 0; i < rows; i++) {
-        SaveUiMeter(SAVEUI_BLOCKMAP, double(i) / rows);
-        for (int j = 0; j < cols; j++) {
-            int b = i * cols + j;
-            if (next > 32767) offsettoolarge = true;
-            PutWord(table, static_cast<int>(next));
-            PutWord(lists, 0);
-            next++;
-            for (; h < hits.size() && hits[h].first == b; h++) {
-                PutWord(lists, hits[h].second);
-                next++;
-            }
-            PutWord(lists, -1);
-            next++;
-        }
+    for (int b = 0; b < blocks; b++) {
+        if (b % cols == 0) SaveUiMeter(SAVEUI_BLOCKMAP, double(b / cols) / rows);
+        if (next > 32767) offsettoolarge = true;
+        put(static_cast<int>(next));
+        next += 2 + (start[size_t(b) + 1] - start[size_t(b)]);
+    }
+    for (int b = 0; b < blocks; b++) {
+        put(0);
+        for (int32_t k = start[size_t(b)]; k < start[size_t(b) + 1]; k++)
+            put(lists[size_t(k)]);
+        put(-1);
     }
     SaveUiMeter(SAVEUI_BLOCKMAP, 1.0);
-    WriteBytes(file, table.data(), static_cast<int32_t>(table.size()));
-    WriteBytes(file, lists.data(), static_cast<int32_t>(lists.size()));
+    WriteBytes(file, out.data(), static_cast<int32_t>(out.size()));
 
     // The game reads the offsets and the origin as signed 16-bit numbers.
     *toolarge = offsettoolarge || x0 < -32768 || y0 < -32768;
-    return static_cast<int32_t>(table.size() + lists.size());
+    return static_cast<int32_t>(out.size());
 }

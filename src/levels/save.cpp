@@ -214,22 +214,33 @@ Bool RefuseSave(FILE *file, const char * /*outfile*/, int16_t oldnumvertexes, co
 
 } // namespace
 
-void SaveNodes(FILE *file, Node *node) {
-    if (!node) return;
+namespace {
+
+// The nodes under node, children first, appended to b.
+void PutNodes(Bytes &b, Node *node) {
     if (!(node->child1 & NF_SSECTOR)) {
-        SaveNodes(file, node->node1);
+        PutNodes(b, node->node1);
         node->child1 = static_cast<uint16_t>(node->node1->num);
     }
     if (!(node->child2 & NF_SSECTOR)) {
-        SaveNodes(file, node->node2);
+        PutNodes(b, node->node2);
         node->child2 = static_cast<uint16_t>(node->node2->num);
     }
     node->num = static_cast<int16_t>(NumNodes++);
-    Bytes b;
     Put16(b, node->x), Put16(b, node->y), Put16(b, node->dx), Put16(b, node->dy);
     Put16(b, node->maxy1), Put16(b, node->miny1), Put16(b, node->minx1), Put16(b, node->maxx1);
     Put16(b, node->maxy2), Put16(b, node->miny2), Put16(b, node->minx2), Put16(b, node->maxx2);
     Put16(b, node->child1), Put16(b, node->child2);
+}
+
+} // namespace
+
+void SaveNodes(FILE *file, Node *node) {
+    if (!node) return;
+    // One write for the whole tree.
+    Bytes b;
+    b.reserve(size_t(NumSSectors) * 28);
+    PutNodes(b, node);
     WriteBuffer(file, b);
 }
 

@@ -1,9 +1,13 @@
 // The BSP node builder.
 //
-// A region's segs are read once into flat coordinate arrays.  The partition
-// is the seg of least cost (the larger side plus SplitFactor per split), the
-// earlier seg on ties.  Two facts make the search cheap without changing its
-// answer:
+// The builder works on regions held as flat arrays: each region's segs with
+// their coordinates and the number of the line each lies on, in list order.
+// The children's arrays are made while the parent's segs are divided, so the
+// vertex array is read once, at the start.
+//
+// The partition is the seg of least cost (the larger side plus SplitFactor
+// per split), the earlier seg on ties.  Some facts make the search cheap
+// without changing its answer:
 //  - how a seg is classified against a candidate depends only on the
 //    candidate's line and direction (the split point, computed exactly and
 //    truncated, is the same whichever seg of the line defines it, and the
@@ -15,14 +19,23 @@
 //  - a candidate's cost only grows as segs are counted (for a split factor
 //    of 0 or more), so lines are tried in order of a lower bound and dropped
 //    as soon as they can no longer beat the best so far.
+//  - a seg whose ends both lie strictly on one side of a line is counted on
+//    that side without further test.  For an axis-parallel line such segs
+//    are counted from sorted coordinates; for a diagonal one, from a tree of
+//    boxes over the region's segs, whole boxes at once.  Only the segs that
+//    reach the line are classified.
 // FindNodeLinePlain keeps the plain evaluation, seg against seg, for checks
 // and for negative split factors.
 #include "nodes/nodes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "gfx/geometry.h"
@@ -45,35 +58,187 @@ Bool NodesPlainSearch = 0;
 
 namespace {
 
-// The partition seg of the current call and the tails of its two lists.
-SEPtr nodeline = nullptr;
-SEPtr lastseg1 = nullptr, lastseg2 = nullptr;
-
 constexpr int64_t kNoCost = std::numeric_limits<int64_t>::max();
 
-// Coordinates of a region's segs, in list order.
-struct Region {
-    std::vector<SEPtr> seg;
-    std::vector<int32_t> x1, y1, x2, y2;
-    int n = 0;
+// The ends of a seg.
+struct XY {
+    int32_t x1, y1, x2, y2;
 };
 
-void LoadRegion(SEPtr list, Region &r) {
-    r.n = 0;
-    for (SEPtr s = list; s; s = s->next)
-        r.n++;
-    r.seg.resize(r.n);
-    r.x1.resize(r.n), r.y1.resize(r.n), r.x2.resize(r.n), r.y2.resize(r.n);
-    const Vertex *v = Vertexes;
-    int i = 0;
-    for (SEPtr s = list; s; s = s->next, i++) {
-        r.seg[i] = s;
-        r.x1[i] = v[s->start].x;
-        r.y1[i] = v[s->start].y;
-        r.x2[i] = v[s->end].x;
-        r.y2[i] = v[s->end].y;
+// Numbers for the lines segs lie on: one number for every seg of a line,
+// whichever way it points.  Keys are the primitive normal (a, b), signed so
+// that a > 0 or a = 0 < b, and the offset c = a x + b y.
+class LineTable {
+  public:
+    LineTable() { slots_.assign(1024, Slot{}); }
+
+    // The line's number times 2, plus 1 when the seg points against the
+    // line's own direction; -1 for a seg without length.
+    int32_t Number(const XY &s) {
+        int64_t dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        if (dx == 0 && dy == 0) return -1;
+        int64_t a, b;
+        if (dx == 0)
+            a = dy > 0 ? 1 : -1, b = 0;
+        else if (dy == 0)
+            a = 0, b = dx > 0 ? -1 : 1;
+        else {
+            int64_t g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            a = dy / g, b = -dx / g;
+        }
+        int32_t dir = 0;
+        if (a < 0 || (a == 0 && b < 0)) {
+            a = -a, b = -b;
+            dir = 1;
+        }
+        return Find(a, b, a * s.x1 + b * s.y1) * 2 + dir;
     }
+
+    int32_t Count() const { return count_; }
+
+  private:
+    struct Slot {
+        int64_t ab = -1, c = 0;
+        int32_t id = -1;
+    };
+    std::vector<Slot> slots_;
+    int32_t count_ = 0;
+
+    int32_t Find(int64_t a, int64_t b, int64_t c) {
+        int64_t ab = (a << 18) | (b + 131072); // a < 2^17, |b| < 2^17
+        uint64_t h = uint64_t(ab) * 0x9E3779B97F4A7C15ull ^ uint64_t(c) * 0xC2B2AE3D27D4EB4Full;
+        size_t mask = slots_.size() - 1;
+        for (size_t k = (h >> 20) & mask;; k = (k + 1) & mask) {
+            Slot &s = slots_[k];
+            if (s.id < 0) {
+                s = {ab, c, count_++};
+                if (size_t(count_) * 2 > slots_.size()) Grow();
+                return count_ - 1;
+            }
+            if (s.ab == ab && s.c == c) return s.id;
+        }
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot &s : old) {
+            if (s.id < 0) continue;
+            uint64_t h = uint64_t(s.ab) * 0x9E3779B97F4A7C15ull ^ uint64_t(s.c) * 0xC2B2AE3D27D4EB4Full;
+            size_t k = (h >> 20) & mask;
+            while (slots_[k].id >= 0)
+                k = (k + 1) & mask;
+            slots_[k] = s;
+        }
+    }
+};
+
+// A growable array whose elements are not initialised: the builder always
+// writes them before reading.
+template <class T> class Buf {
+  public:
+    void resize(size_t n) {
+        if (n > cap_) {
+            cap_ = std::max(n, cap_ * 2);
+            p_.reset(new T[cap_]);
+        }
+        n_ = n;
+    }
+    void clear() { n_ = 0; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    T *begin() { return p_.get(); }
+    T *end() { return p_.get() + n_; }
+    const T *begin() const { return p_.get(); }
+    const T *end() const { return p_.get() + n_; }
+    T &operator[](size_t i) { return p_[i]; }
+    const T &operator[](size_t i) const { return p_[i]; }
+
+  private:
+    std::unique_ptr<T[]> p_;
+    size_t n_ = 0, cap_ = 0;
+};
+
+// Values of one coordinate packed with the seg number, for sorting.
+inline uint64_t Pack(int32_t v, int32_t i) {
+    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
 }
+inline int32_t Value(uint64_t p) {
+    return int32_t(p >> 32) - 65536;
+}
+inline int32_t Index(uint64_t p) {
+    return int32_t(p & 0xffffffffu);
+}
+constexpr uint64_t kValueBits = ~uint64_t(0xffffffffu);
+
+// How many of the sorted a[0 .. n) are less than key, found without
+// branches that depend on the data.
+inline size_t CountLess(const uint64_t *a, size_t n, uint64_t key) {
+    if (n == 0) return 0;
+    const uint64_t *base = a;
+    while (n > 1) {
+        size_t half = n / 2;
+        base = base[half - 1] < key ? base + half : base;
+        n -= half;
+    }
+    return size_t(base - a) + (*base < key);
+}
+
+// Segs sorted by their extent along one axis, for counting those wholly on
+// one side of an axis-parallel line.
+struct AxisIndex {
+    Buf<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+
+    // Segs wholly below / above v.
+    int64_t Below(int32_t v) const { return int64_t(CountLess(bymax.begin(), bymax.size(), Pack(v, 0))); }
+    int64_t Above(int32_t v) const {
+        return int64_t(bymin.size() - CountLess(bymin.begin(), bymin.size(), Pack(v + 1, 0)));
+    }
+};
+
+// A tree of boxes over the region's segs, halved at the median of the segs'
+// middles along the longer side of each box.  Nodes are stored in pre-order;
+// each holds a run of the seg order and the index of the node after its
+// subtree (the next one for a leaf).
+struct BoxTree {
+    struct Node {
+        int32_t cx2, cy2, w, h; // twice the centre of the box, its width and height
+        int32_t first, count;   // its segs: order[first .. first + count)
+        int32_t skip;           // the node after its subtree
+    };
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;
+    bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
+};
+
+// A region: its segs in list order, their ends and their line numbers, and
+// the sorted ends and the tree of boxes once made (a child's are made from
+// its parent's).
+struct Region {
+    std::vector<SEPtr> seg;
+    std::vector<XY> xy;
+    std::vector<int32_t> line;
+    bool anyzero = false; // holds a seg without length
+    AxisIndex ax, ay;
+    bool sorted = false;
+    BoxTree tree;
+    bool hastree = false;
+
+    int n() const { return static_cast<int>(seg.size()); }
+    void Add(SEPtr s, const XY &e, int32_t l) {
+        seg.push_back(s);
+        xy.push_back(e);
+        line.push_back(l);
+        anyzero = anyzero || l < 0;
+    }
+    void Clear() {
+        seg.clear(), xy.clear(), line.clear();
+        anyzero = sorted = hastree = false;
+        ax.bymin.clear(), ax.bymax.clear(), ay.bymin.clear(), ay.bymax.clear();
+        tree.nodes.clear(), tree.order.clear();
+    }
+};
 
 // A partition line: through (x, y) along (dx, dy).
 struct Line {
@@ -81,12 +246,12 @@ struct Line {
     bool dxpos, dypos; // signs of the direction, for segs lying on the line
 };
 
-Line LineOf(const Region &r, int i) {
+Line LineOf(const XY &s) {
     Line l;
-    l.x = r.x1[i];
-    l.y = r.y1[i];
-    l.dx = r.x2[i] - r.x1[i];
-    l.dy = r.y2[i] - r.y1[i];
+    l.x = s.x1;
+    l.y = s.y1;
+    l.dx = s.x2 - s.x1;
+    l.dy = s.y2 - s.y1;
     l.dxpos = l.dx > 0;
     l.dypos = l.dy > 0;
     return l;
@@ -119,19 +284,24 @@ Cut Intersect(const Line &p, int32_t x2, int32_t y2, int32_t dx2, int32_t dy2, i
 }
 
 // Results of classifying a seg against a partition.
-enum Side {
+enum Side : uint8_t {
     SIDE_1,    // whole on the first (right) side
     SIDE_2,    // whole on the second (left) side
     SPLIT_1_2, // cut: starts on the first side, ends on the second
     SPLIT_2_1, // cut: starts on the second side, ends on the first
 };
 
+// Kinds of partition line, for classifying against one whose direction is
+// known to lie along an axis.
+enum LineKind { ANY_LINE, VERTICAL, HORIZONTAL };
+
 // The side of a point: a > b first side, a = b on the line, a < b second.
-inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int *nx, int *ny) {
-    int64_t a = int64_t(l.dy) * (sx1 - l.x), b = int64_t(l.dx) * (sy1 - l.y);
-    int64_t c = int64_t(l.dy) * (sx2 - l.x), d = int64_t(l.dx) * (sy2 - l.y);
+template <LineKind K = ANY_LINE> inline Side Classify(const Line &l, const XY &s, int *nx, int *ny) {
+    const int64_t ldx = K == VERTICAL ? 0 : l.dx, ldy = K == HORIZONTAL ? 0 : l.dy;
+    int64_t a = ldy * (s.x1 - l.x), b = ldx * (s.y1 - l.y);
+    int64_t c = ldy * (s.x2 - l.x), d = ldx * (s.y2 - l.y);
     if (a != b && c != d && (a > b) != (c > d)) {
-        switch (Intersect(l, sx1, sy1, sx2 - sx1, sy2 - sy1, nx, ny)) {
+        switch (Intersect(l, s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1, nx, ny)) {
         case CUT_POINT:
             return a > b ? SPLIT_1_2 : SPLIT_2_1;
         // Refused near its start: nearly all of the seg lies on its end's side.
@@ -144,13 +314,13 @@ inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32
     if (a > b) return SIDE_1;
     if (a == b) {
         if (c > d) return SIDE_1;
-        if (c == d) return ((sx2 - sx1 > 0) == l.dxpos && (sy2 - sy1 > 0) == l.dypos) ? SIDE_1 : SIDE_2;
+        if (c == d) return ((s.x2 - s.x1 > 0) == l.dxpos && (s.y2 - s.y1 > 0) == l.dypos) ? SIDE_1 : SIDE_2;
     }
     return SIDE_2;
 }
 
-inline bool ZeroLength(const Region &r, int i) {
-    return r.x1[i] == r.x2[i] && r.y1[i] == r.y2[i];
+inline bool ZeroLength(const XY &s) {
+    return s.x1 == s.x2 && s.y1 == s.y2;
 }
 
 inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
@@ -160,22 +330,23 @@ inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
 // The written search: every seg a candidate, in list order, each counted
 // against every seg with the early stop after each one.
 int FindPlain(const Region &r) {
+    const int n = r.n();
     int64_t bestcost = kNoCost;
     int best = -1;
-    for (int i = 0; i < r.n; i++) {
+    for (int i = 0; i < n; i++) {
         // A seg without length has no direction to partition by.
-        if (ZeroLength(r, i)) continue;
-        Line l = LineOf(r, i);
+        if (ZeroLength(r.xy[size_t(i)])) continue;
+        Line l = LineOf(r.xy[size_t(i)]);
         int64_t splits = (l.dx != 0 && l.dy != 0) ? 1 : 0;
         int64_t num1 = 0, num2 = 0;
         bool stopped = false;
-        for (int j = 0; j < r.n; j++) {
+        for (int j = 0; j < n; j++) {
             if (j == i) {
                 num1++;
                 continue;
             }
             int nx, ny;
-            switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
+            switch (Classify(l, r.xy[size_t(j)], &nx, &ny)) {
             case SIDE_1:
                 num1++;
                 break;
@@ -202,37 +373,218 @@ int FindPlain(const Region &r) {
     return best;
 }
 
+// Regions smaller than this are searched without a tree of boxes.
+constexpr int kTreeMin = 48;
+// Most segs in a leaf of the tree.
+constexpr int kLeafSegs = 4;
+// Segs longer than this along an axis are kept apart when collecting those
+// that reach an axis-parallel line.
+constexpr int32_t kLong = 128;
+
 // One candidate line of the fast search.
 struct Candidate {
-    int rep;       // its earliest seg in the region
-    int64_t bound; // no seg of the line can cost less
-    int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
+    int64_t bound;  // no seg of the line can cost less
+    int32_t rep;    // its earliest seg in the region
+    int32_t lo, hi; // axis-parallel: segs wholly below and above the line
+    LineKind kind;
 };
 
-// Segs sorted by their extent along one axis, for counting those wholly on
-// one side of an axis-parallel line.
-struct AxisIndex {
-    std::vector<int32_t> minv, maxv; // sorted values
-    std::vector<int> bymin, bymax;   // seg numbers in those orders
-};
+void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &mx, const std::vector<int32_t> &my,
+                int32_t lo, int32_t hi) {
+    size_t at = t.nodes.size();
+    t.nodes.push_back({});
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int32_t k = lo; k < hi; k++) {
+        const XY &s = r.xy[size_t(t.order[size_t(k)])];
+        x0 = std::min({x0, s.x1, s.x2});
+        x1 = std::max({x1, s.x1, s.x2});
+        y0 = std::min({y0, s.y1, s.y2});
+        y1 = std::max({y1, s.y1, s.y2});
+    }
+    if (hi - lo > kLeafSegs) {
+        int32_t mid = lo + (hi - lo) / 2;
+        const std::vector<int32_t> &key = (x1 - x0 >= y1 - y0) ? mx : my;
+        std::nth_element(t.order.begin() + lo, t.order.begin() + mid, t.order.begin() + hi,
+                         [&key](int32_t p, int32_t q) { return key[size_t(p)] < key[size_t(q)]; });
+        BuildBoxes(r, t, mx, my, lo, mid);
+        BuildBoxes(r, t, mx, my, mid, hi);
+    }
+    t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, int32_t(t.nodes.size())};
+}
 
-void BuildAxisIndex(const Region &r, const std::vector<int32_t> &a, const std::vector<int32_t> &b,
-                    AxisIndex &ix) {
-    ix.bymin.resize(r.n);
-    ix.bymax.resize(r.n);
-    std::iota(ix.bymin.begin(), ix.bymin.end(), 0);
-    std::iota(ix.bymax.begin(), ix.bymax.end(), 0);
-    auto lo = [&](int i) { return std::min(a[i], b[i]); };
-    auto hi = [&](int i) { return std::max(a[i], b[i]); };
-    std::sort(ix.bymin.begin(), ix.bymin.end(), [&](int p, int q) { return lo(p) < lo(q); });
-    std::sort(ix.bymax.begin(), ix.bymax.end(), [&](int p, int q) { return hi(p) < hi(q); });
-    ix.minv.resize(r.n);
-    ix.maxv.resize(r.n);
-    for (int k = 0; k < r.n; k++) {
-        ix.minv[k] = lo(ix.bymin[k]);
-        ix.maxv[k] = hi(ix.bymax[k]);
+void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my) {
+    const int n = r.n();
+    BoxTree &t = r.tree;
+    t.nodes.clear();
+    t.order.resize(size_t(n));
+    mx.resize(size_t(n));
+    my.resize(size_t(n));
+    for (int i = 0; i < n; i++) {
+        t.order[size_t(i)] = i;
+        mx[size_t(i)] = r.xy[size_t(i)].x1 + r.xy[size_t(i)].x2;
+        my[size_t(i)] = r.xy[size_t(i)].y1 + r.xy[size_t(i)].y2;
+    }
+    BuildBoxes(r, t, mx, my, 0, n);
+    r.hastree = true;
+}
+
+// Counts the segs of the boxes wholly on each side of the line and, when
+// touching is given, lists the segs of the leaves the line reaches.  Gives
+// up (false) as soon as either side holds more than limit segs.  A box lies
+// on the first side when dy (x - lx) - dx (y - ly) > 0 at all its points:
+// twice its value at the centre exceeds its spread over the box.
+bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
+                std::vector<int32_t> *touching) {
+    const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
+    const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
+    const BoxTree::Node *nodes = t.nodes.data();
+    const int32_t count = int32_t(t.nodes.size());
+    int64_t n1 = 0, n2 = 0;
+    for (int32_t k = 0; k < count;) {
+        const BoxTree::Node &b = nodes[k];
+        int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
+        int64_t spread = ady * b.w + adx * b.h;
+        if (s > spread) {
+            n1 += b.count;
+            if (n1 > limit) return false;
+            k = b.skip;
+        } else if (s < -spread) {
+            n2 += b.count;
+            if (n2 > limit) return false;
+            k = b.skip;
+        } else {
+            if (b.skip == k + 1 && touching)
+                touching->insert(touching->end(), t.order.begin() + b.first, t.order.begin() + b.first + b.count);
+            k++;
+        }
+    }
+    *num1 = n1;
+    *num2 = n2;
+    return true;
+}
+
+// CountBoxes without the list, and without branches on the boxes' sides
+// (a leaf's next node is the one after it either way).
+bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2) {
+    const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
+    const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
+    const BoxTree::Node *nodes = t.nodes.data();
+    const int32_t count = int32_t(t.nodes.size());
+    int64_t n1 = 0, n2 = 0;
+    for (int32_t k = 0; k < count;) {
+        const BoxTree::Node &b = nodes[k];
+        int64_t s = dy * (b.cx2 - ox) - dx * (b.cy2 - oy);
+        int64_t spread = ady * b.w + adx * b.h;
+        bool one = s > spread, two = s < -spread;
+        n1 += one ? b.count : 0;
+        n2 += two ? b.count : 0;
+        k = (one || two) ? b.skip : k + 1;
+        if (std::max(n1, n2) > limit) return false;
+    }
+    *num1 = n1;
+    *num2 = n2;
+    return true;
+}
+
+// Sorts packed values by value (they lie within 17 bits).
+void SortPacked(Buf<uint64_t> &a, Buf<uint64_t> &tmp) {
+    if (a.size() < 64) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    tmp.resize(a.size());
+    for (int shift = 32; shift < 32 + 17; shift += 9) {
+        uint32_t cnt[513] = {};
+        for (uint64_t v : a)
+            cnt[((v >> shift) & 511) + 1]++;
+        for (int k = 0; k < 512; k++)
+            cnt[k + 1] += cnt[k];
+        for (uint64_t v : a)
+            tmp[cnt[(v >> shift) & 511]++] = v;
+        std::swap(a, tmp);
     }
 }
+
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp) {
+    const int n = r.n();
+    ix.bymin.resize(size_t(n));
+    ix.bymax.resize(size_t(n));
+    for (int i = 0; i < n; i++) {
+        const XY &s = r.xy[size_t(i)];
+        int32_t a = xaxis ? s.x1 : s.y1, b = xaxis ? s.x2 : s.y2;
+        ix.bymin[size_t(i)] = Pack(std::min(a, b), i);
+        ix.bymax[size_t(i)] = Pack(std::max(a, b), i);
+    }
+    SortPacked(ix.bymin, tmp);
+    SortPacked(ix.bymax, tmp);
+}
+
+constexpr std::chrono::milliseconds kProgressInterval(25);
+
+int MakeSSector(SEPtr seglist);
+
+// State of one build: line numbers, regions to reuse and buffers reused
+// from search to search.
+struct Builder {
+    LineTable lines;
+    std::vector<int32_t> seen; // per line and direction: the search that met it last
+    int32_t search = 0;
+    std::vector<Candidate> cands, diag;
+    Buf<uint64_t> tmp;
+    std::vector<uint64_t> extra[2];
+    std::vector<int32_t> mx, my;
+    std::vector<int32_t> touching;
+    std::vector<int32_t> longx, longy;
+    std::vector<Side> sides;
+    std::vector<int32_t> cutx, cuty;
+    std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
+    std::vector<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
+    std::vector<int32_t> cuts;    // the segs cut
+    std::vector<int32_t> nodecount;
+
+    std::vector<std::unique_ptr<Region>> regions;
+    std::vector<Region *> spare;
+
+    // On the screen the counters of vertices (4) and of segs and sub-sectors
+    // (6) are drawn at most every kProgressInterval: drawing them at every
+    // split costs more than the split.  The last values are drawn at the end.
+    std::chrono::steady_clock::time_point shown[2];
+    bool pending[2] = {false, false};
+
+    void Progress(int objtype) {
+        if (SaveUiBatch) {
+            ShowProgress(objtype);
+            return;
+        }
+        int k = objtype == 4 ? 0 : 1;
+        auto now = std::chrono::steady_clock::now();
+        if (now - shown[k] >= kProgressInterval) {
+            ShowProgress(objtype);
+            shown[k] = now;
+            pending[k] = false;
+        } else
+            pending[k] = true;
+    }
+    void FinishProgress() {
+        if (pending[0]) ShowProgress(4);
+        if (pending[1]) ShowProgress(6);
+        pending[0] = pending[1] = false;
+    }
+
+    Region *NewRegion() {
+        if (spare.empty()) {
+            regions.push_back(std::make_unique<Region>());
+            return regions.back().get();
+        }
+        Region *r = spare.back();
+        spare.pop_back();
+        return r;
+    }
+    void FreeRegion(Region *r) {
+        r->Clear();
+        spare.push_back(r);
+    }
+};
 
 struct Search {
     const Region &r;
@@ -243,32 +595,36 @@ struct Search {
 
     // Could a line whose seg is rep and whose cost is at least bound still
     // win?  Ties go to the earlier seg.
-    bool CanWin(int64_t bound, int rep) const {
-        return bound < bestcost || (bound == bestcost && rep < best);
-    }
+    bool CanWin(int64_t bound, int rep) const { return bound < bestcost || (bound == bestcost && rep < best); }
 
     // Counts the segs listed in idx (all segs when idx is null) against the
     // line of rep, starting from the given counts; keeps the line if it wins.
-    void Evaluate(int rep, const int *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
-        Line l = LineOf(r, rep);
-        for (int k = 0; k < count; k++) {
-            int j = idx ? idx[k] : k;
-            int nx, ny;
-            switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
-            case SIDE_1:
-                num1++;
-                break;
-            case SIDE_2:
-                num2++;
-                break;
-            default:
-                splits++;
-                num1++;
-                num2++;
-                break;
+    template <LineKind K>
+    void Evaluate(int rep, const int32_t *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
+        Line l = LineOf(r.xy[size_t(rep)]);
+        const XY *xy = r.xy.data();
+        // The bound is tested after every few segs: it never falls, so a
+        // line is dropped a little later but never wrongly.
+        for (int k0 = 0; k0 < count; k0 += 4) {
+            const int k1 = std::min(count, k0 + 4);
+            for (int k = k0; k < k1; k++) {
+                int nx, ny;
+                switch (Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny)) {
+                case SIDE_1:
+                    num1++;
+                    break;
+                case SIDE_2:
+                    num2++;
+                    break;
+                default:
+                    splits++;
+                    num1++;
+                    num2++;
+                    break;
+                }
             }
             // Each seg still to come adds at least one to one of the sides.
-            int64_t rest = count - 1 - k;
+            int64_t rest = count - k1;
             int64_t larger = std::max(std::max(num1, num2), (num1 + num2 + rest + 1) / 2);
             if (!CanWin(larger + int64_t(SplitFactor) * splits, rep)) return;
         }
@@ -279,169 +635,456 @@ struct Search {
     }
 };
 
-int FindFast(const Region &r) {
-    const int n = r.n;
+int FindFast(Builder &b, Region &r) {
+    const int n = r.n();
     if (n < 2) return -1;
-
-    bool anyzero = false;
-    for (int i = 0; i < n && !anyzero; i++)
-        anyzero = ZeroLength(r, i);
-
-    // Group the segs by line: the primitive normal (A, B), sign-normalised,
-    // and the offset C.  With a zero-length seg about, the direction is part
-    // of the key too.
-    struct Key {
-        int64_t a, b, c;
-        int dir;
-        int seg;
-    };
-    std::vector<Key> keys;
-    keys.reserve(n);
-    for (int i = 0; i < n; i++) {
-        if (ZeroLength(r, i)) continue;
-        int32_t dx = r.x2[i] - r.x1[i], dy = r.y2[i] - r.y1[i];
-        int32_t g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-        int64_t a = dy / g, b = -dx / g;
-        int dir = 1;
-        if (a < 0 || (a == 0 && b < 0)) {
-            a = -a;
-            b = -b;
-            dir = -1;
-        }
-        keys.push_back({a, b, a * r.x1[i] + b * r.y1[i], anyzero ? dir : 0, i});
+    if (!r.sorted) {
+        BuildAxisIndex(r, true, r.ax, b.tmp);
+        BuildAxisIndex(r, false, r.ay, b.tmp);
+        r.sorted = true;
     }
-    std::sort(keys.begin(), keys.end(), [](const Key &p, const Key &q) {
-        if (p.a != q.a) return p.a < q.a;
-        if (p.b != q.b) return p.b < q.b;
-        if (p.c != q.c) return p.c < q.c;
-        if (p.dir != q.dir) return p.dir < q.dir;
-        return p.seg < q.seg;
-    });
-
-    AxisIndex ax, ay;
-    BuildAxisIndex(r, r.x1, r.x2, ax);
-    BuildAxisIndex(r, r.y1, r.y2, ay);
+    const AxisIndex &ax = r.ax, &ay = r.ay;
     const int64_t half = (n + 1) / 2;
 
-    // Segs wholly below / above the value v along an axis.
-    auto below = [&](const AxisIndex &ix, int32_t v) {
-        return int64_t(std::lower_bound(ix.maxv.begin(), ix.maxv.end(), v) - ix.maxv.begin());
-    };
-    auto above = [&](const AxisIndex &ix, int32_t v) {
-        return int64_t(ix.minv.end() - std::upper_bound(ix.minv.begin(), ix.minv.end(), v));
-    };
-
-    std::vector<Candidate> cands;
-    for (size_t k = 0; k < keys.size(); k++) {
-        const Key &key = keys[k];
-        if (k > 0 && keys[k - 1].a == key.a && keys[k - 1].b == key.b && keys[k - 1].c == key.c &&
-            keys[k - 1].dir == key.dir)
-            continue;
-        Candidate c;
-        c.rep = key.seg;
-        if (key.b == 0) { // vertical: x constant
-            int32_t x = r.x1[key.seg];
-            c.axis = 1;
-            c.bound = std::max({half, below(ax, x), above(ax, x)});
-        } else if (key.a == 0) { // horizontal
-            int32_t y = r.y1[key.seg];
-            c.axis = 2;
-            c.bound = std::max({half, below(ay, y), above(ay, y)});
-        } else {
-            c.axis = 0;
-            c.bound = half + SplitFactor;
-        }
-        cands.push_back(c);
+    // One candidate per line (per line and direction with a zero-length seg
+    // about): its earliest seg.  Axis-parallel lines get their bound at once.
+    b.search++;
+    if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
+    std::vector<Candidate> &cands = b.cands, &diag = b.diag;
+    cands.clear();
+    diag.clear();
+    const int32_t keymask = r.anyzero ? ~0 : ~1;
+    for (int i = 0; i < n; i++) {
+        int32_t key = r.line[size_t(i)];
+        if (key < 0) continue;
+        key &= keymask;
+        if (b.seen[size_t(key)] == b.search) continue;
+        b.seen[size_t(key)] = b.search;
+        const XY &s = r.xy[size_t(i)];
+        if (s.x1 == s.x2) {
+            int32_t lo = int32_t(ax.Below(s.x1)), hi = int32_t(ax.Above(s.x1));
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, VERTICAL});
+        } else if (s.y1 == s.y2) {
+            int32_t lo = int32_t(ay.Below(s.y1)), hi = int32_t(ay.Above(s.y1));
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, HORIZONTAL});
+        } else
+            diag.push_back({half + SplitFactor, i, 0, 0, ANY_LINE});
     }
-    std::sort(cands.begin(), cands.end(), [](const Candidate &p, const Candidate &q) {
+
+    // Segs longer than kLong along each axis.
+    b.longx.clear();
+    b.longy.clear();
+    for (int i = 0; i < n; i++) {
+        const XY &e = r.xy[size_t(i)];
+        if (std::abs(e.x2 - e.x1) > kLong) b.longx.push_back(i);
+        if (std::abs(e.y2 - e.y1) > kLong) b.longy.push_back(i);
+    }
+
+    // The axis-parallel lines first: their bounds are cheap and close.
+    auto order = [](const Candidate &p, const Candidate &q) {
         if (p.bound != q.bound) return p.bound < q.bound;
         return p.rep < q.rep;
-    });
+    };
+    std::sort(cands.begin(), cands.end(), order);
 
     Search s(r);
-    std::vector<int> touching;
-    touching.reserve(n);
+    std::vector<int32_t> &touching = b.touching;
     for (const Candidate &c : cands) {
         // Sorted by bound, then seg: once one cannot win, none after it can.
         if (!s.CanWin(c.bound, c.rep)) break;
-        if (c.axis == 0) {
-            s.Evaluate(c.rep, nullptr, n, 0, 0, 1);
-            continue;
-        }
-        // Axis-parallel: the segs wholly on one side are counted at once;
-        // only those reaching the line are classified.
-        const AxisIndex &ix = c.axis == 1 ? ax : ay;
-        int32_t v = c.axis == 1 ? r.x1[c.rep] : r.y1[c.rep];
-        int64_t lo = below(ix, v), hi = above(ix, v);
-        // Wholly below x (vertical line) lies left of it: the second side
-        // when the line points up.  Wholly below y (horizontal line) lies
-        // right of it when the line points along +x.
-        Line l = LineOf(r, c.rep);
-        int64_t num1, num2;
-        if (c.axis == 1) {
-            num1 = l.dy > 0 ? hi : lo;
-            num2 = l.dy > 0 ? lo : hi;
-        } else {
-            num1 = l.dx > 0 ? lo : hi;
-            num2 = l.dx > 0 ? hi : lo;
-        }
-        // The reaching segs are those not wholly below nor above; collect
-        // them from the shorter of the two sorted runs that hold them.
+        const XY &e = r.xy[size_t(c.rep)];
+        const bool vertical = c.kind == VERTICAL;
+        const AxisIndex &ix = vertical ? ax : ay;
+        const int32_t v = vertical ? e.x1 : e.y1;
+        // The segs wholly on one side are counted at once; only those
+        // reaching the line are classified.  Wholly below x (vertical line)
+        // lies left of it: the second side when the line points up.  Wholly
+        // below y (horizontal line) lies right of it when the line points
+        // along +x.
+        const bool up = vertical ? e.y2 > e.y1 : e.x2 > e.x1;
+        const int64_t lo = c.lo, hi = c.hi;
+        int64_t num1 = vertical ? (up ? hi : lo) : (up ? lo : hi);
+        int64_t num2 = vertical ? (up ? lo : hi) : (up ? hi : lo);
+        // The reaching segs are those not wholly below nor above.  Collect
+        // them from the shortest of: the segs whose lower end is at most v,
+        // those whose upper end is at least v, or those whose upper end is
+        // at most kLong past v together with the longer segs.
         touching.clear();
-        int64_t nmin = n - hi; // segs whose minimum is at most v
-        int64_t nmax = n - lo; // segs whose maximum is at least v
-        const std::vector<int32_t> &a1 = c.axis == 1 ? r.x1 : r.y1;
-        const std::vector<int32_t> &a2 = c.axis == 1 ? r.x2 : r.y2;
-        if (nmin <= nmax) {
+        const int64_t nmin = n - hi; // segs whose lower end is at most v
+        const int64_t nmax = n - lo; // segs whose upper end is at least v
+        const std::vector<int32_t> &longs = vertical ? b.longx : b.longy;
+        int64_t near = nmax;
+        if (int64_t(longs.size()) < std::min(nmin, nmax))
+            near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +
+                   int64_t(longs.size());
+        if (near < std::min(nmin, nmax)) {
+            const uint64_t end = Pack(v + kLong + 1, 0);
+            for (int64_t k = lo; k < n && ix.bymax[size_t(k)] < end; k++) {
+                int32_t j = Index(ix.bymax[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
+            }
+            for (int32_t j : longs) {
+                const XY &t = r.xy[size_t(j)];
+                int32_t a = vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2);
+                int32_t z = vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2);
+                if (a <= v && z > v + kLong) touching.push_back(j);
+            }
+        } else if (nmin <= nmax) {
             for (int64_t k = 0; k < nmin; k++) {
-                int j = ix.bymin[k];
-                if (std::max(a1[j], a2[j]) >= v) touching.push_back(j);
+                int32_t j = Index(ix.bymin[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
             }
         } else {
             for (int64_t k = lo; k < n; k++) {
-                int j = ix.bymax[k];
-                if (std::min(a1[j], a2[j]) <= v) touching.push_back(j);
+                int32_t j = Index(ix.bymax[size_t(k)]);
+                const XY &t = r.xy[size_t(j)];
+                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
             }
         }
-        s.Evaluate(c.rep, touching.data(), static_cast<int>(touching.size()), num1, num2, 0);
+        if (vertical)
+            s.Evaluate<VERTICAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
+        else
+            s.Evaluate<HORIZONTAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
+    }
+    if (diag.empty()) return s.best;
+
+    // Then the diagonals that can still win, with the bound their boxes give,
+    // and the most promising first.
+    const bool tree = n >= kTreeMin;
+    if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
+    size_t ndiag = 0;
+    for (Candidate &c : diag) {
+        if (!s.CanWin(c.bound, c.rep)) continue;
+        if (tree) {
+            // The most segs a side may hold for the line still to win.
+            int64_t limit = std::numeric_limits<int64_t>::max();
+            if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
+            int64_t num1, num2;
+            if (!CountBoxesOnly(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2)) continue;
+            c.bound = std::max({half, num1, num2}) + SplitFactor;
+            if (!s.CanWin(c.bound, c.rep)) continue;
+        }
+        diag[ndiag++] = c;
+    }
+    diag.resize(ndiag);
+    std::sort(diag.begin(), diag.end(), order);
+    for (const Candidate &c : diag) {
+        if (!s.CanWin(c.bound, c.rep)) break;
+        if (!tree) {
+            s.Evaluate<ANY_LINE>(c.rep, nullptr, n, 0, 0, 1);
+            continue;
+        }
+        // Only the segs of the leaves the line reaches.
+        touching.clear();
+        int64_t num1, num2;
+        CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
+                   &touching);
+        s.Evaluate<ANY_LINE>(c.rep, touching.data(), int(touching.size()), num1, num2, 1);
     }
     return s.best;
 }
 
-int FindInRegion(const Region &r) {
-    int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(r);
+int FindInRegion(Builder &b, Region &r) {
+    int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r);
     // Choosing the parent's partition again is not a fault: a split vertex
     // rounded to whole units can leave a piece a fraction of a unit across a
     // diagonal partition, and the second choice still divides the region.
-    if (best >= 0) lastnodeline = r.seg[best];
+    if (best >= 0) lastnodeline = r.seg[size_t(best)];
     return best;
+}
+
+// Reads a seg list into a region.
+void LoadRegion(Builder &b, SEPtr list, Region &r) {
+    const Vertex *v = Vertexes;
+    for (SEPtr s = list; s; s = s->next) {
+        XY xy = {v[s->start].x, v[s->start].y, v[s->end].x, v[s->end].y};
+        r.Add(s, xy, b.lines.Number(xy));
+    }
+}
+
+// Links a region's segs into a list in their order.
+SEPtr LinkRegion(const Region &r) {
+    const int n = r.n();
+    for (int i = 0; i + 1 < n; i++)
+        r.seg[size_t(i)]->next = r.seg[size_t(i) + 1];
+    if (n == 0) return nullptr;
+    r.seg[size_t(n) - 1]->next = nullptr;
+    return r.seg[0];
+}
+
+// The box of a region's ends, as ComputeBoundingBox gives it for the list.
+void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy) {
+    int32_t x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+    if (r.sorted && r.n() > 0) {
+        size_t last = size_t(r.n()) - 1;
+        x0 = std::min(x0, Value(r.ax.bymin[0]));
+        x1 = std::max(x1, Value(r.ax.bymax[last]));
+        y0 = std::min(y0, Value(r.ay.bymin[0]));
+        y1 = std::max(y1, Value(r.ay.bymax[last]));
+    } else {
+        for (const XY &s : r.xy) {
+            x0 = std::min({x0, s.x1, s.x2});
+            x1 = std::max({x1, s.x1, s.x2});
+            y0 = std::min({y0, s.y1, s.y2});
+            y1 = std::max({y1, s.y1, s.y2});
+        }
+    }
+    *minx = static_cast<int16_t>(x0);
+    *maxx = static_cast<int16_t>(x1);
+    *miny = static_cast<int16_t>(y0);
+    *maxy = static_cast<int16_t>(y1);
+}
+
+// The sorted ends of both children made from their parent's: the parent's
+// order kept for the segs that went whole to a child, the parts of the cut
+// segs merged in.
+void DeriveSorted(Builder &b, const Buf<uint64_t> &parent, Region *const child[2], bool yaxis, bool upper,
+                  AxisIndex Region::*axis, Buf<uint64_t> AxisIndex::*which) {
+    uint64_t *out[2];
+    size_t m[2] = {0, 0}, e[2] = {0, 0};
+    for (int c = 0; c < 2; c++) {
+        std::vector<uint64_t> &extra = b.extra[c];
+        extra.clear();
+        for (int32_t k : b.cuts) {
+            int32_t j = b.part[c][size_t(k)];
+            const XY &s = child[c]->xy[size_t(j)];
+            int32_t lo = yaxis ? s.y1 : s.x1, hi = yaxis ? s.y2 : s.x2;
+            extra.push_back(Pack(upper ? std::max(lo, hi) : std::min(lo, hi), j));
+        }
+        std::sort(extra.begin(), extra.end());
+        Buf<uint64_t> &o = child[c]->*axis.*which;
+        o.resize(size_t(child[c]->n()));
+        out[c] = o.begin();
+    }
+    const int32_t *dest = b.dest.data();
+    const uint64_t *ex[2] = {b.extra[0].data(), b.extra[1].data()};
+    const size_t ne[2] = {b.extra[0].size(), b.extra[1].size()};
+    if (ne[0] == 0 && ne[1] == 0) {
+        for (uint64_t p : parent) {
+            int32_t d = dest[Index(p)];
+            if (d < 0) continue;
+            int c = d & 1;
+            out[c][m[c]++] = (p & kValueBits) | uint32_t(d >> 1);
+        }
+        return;
+    }
+    for (uint64_t p : parent) {
+        int32_t d = dest[Index(p)];
+        if (d < 0) continue;
+        int c = d & 1;
+        uint64_t q = (p & kValueBits) | uint32_t(d >> 1);
+        while (e[c] < ne[c] && ex[c][e[c]] < q)
+            out[c][m[c]++] = ex[c][e[c]++];
+        out[c][m[c]++] = q;
+    }
+    for (int c = 0; c < 2; c++)
+        while (e[c] < ne[c])
+            out[c][m[c]++] = ex[c][e[c]++];
+}
+
+// Copies into the child's tree the subtree of parent node k, keeping only
+// the segs that have a part in the child (cnt: how many under each node).
+// A node left with one child gives way to it; one left with few segs
+// becomes a leaf.
+void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::vector<int32_t> &cnt,
+                Region &child, int32_t k) {
+    if (cnt[size_t(k)] == 0) return;
+    BoxTree &t = child.tree;
+    const BoxTree::Node &nd = pt.nodes[size_t(k)];
+    if (!pt.Leaf(k) && cnt[size_t(k)] > kLeafSegs) {
+        int32_t l = k + 1, r = pt.nodes[size_t(l)].skip;
+        if (cnt[size_t(l)] == 0) return DeriveNode(pt, part, cnt, child, r);
+        if (cnt[size_t(r)] == 0) return DeriveNode(pt, part, cnt, child, l);
+        size_t at = t.nodes.size();
+        t.nodes.push_back({});
+        DeriveNode(pt, part, cnt, child, l);
+        size_t mid = t.nodes.size();
+        DeriveNode(pt, part, cnt, child, r);
+        const BoxTree::Node &a = t.nodes[at + 1], &c = t.nodes[mid];
+        int32_t x0 = std::min(a.cx2 - a.w, c.cx2 - c.w) / 2, x1 = std::max(a.cx2 + a.w, c.cx2 + c.w) / 2;
+        int32_t y0 = std::min(a.cy2 - a.h, c.cy2 - c.h) / 2, y1 = std::max(a.cy2 + a.h, c.cy2 + c.h) / 2;
+        t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, a.first, cnt[size_t(k)], int32_t(t.nodes.size())};
+        return;
+    }
+    int32_t first = int32_t(t.order.size());
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int32_t m = nd.first; m < nd.first + nd.count; m++) {
+        int32_t j = part[size_t(pt.order[size_t(m)])];
+        if (j < 0) continue;
+        t.order.push_back(j);
+        const XY &s = child.xy[size_t(j)];
+        x0 = std::min({x0, s.x1, s.x2});
+        x1 = std::max({x1, s.x1, s.x2});
+        y0 = std::min({y0, s.y1, s.y2});
+        y1 = std::max({y1, s.y1, s.y2});
+    }
+    t.nodes.push_back({x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
+}
+
+void DeriveTree(Builder &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
+    std::vector<int32_t> &cnt = b.nodecount;
+    cnt.resize(pt.nodes.size());
+    for (int32_t k = int32_t(pt.nodes.size()) - 1; k >= 0; k--) {
+        const BoxTree::Node &nd = pt.nodes[size_t(k)];
+        if (pt.Leaf(k)) {
+            int32_t c = 0;
+            for (int32_t m = nd.first; m < nd.first + nd.count; m++)
+                c += part[size_t(pt.order[size_t(m)])] >= 0;
+            cnt[size_t(k)] = c;
+        } else
+            cnt[size_t(k)] = cnt[size_t(k) + 1] + cnt[size_t(pt.nodes[size_t(k) + 1].skip)];
+    }
+    child.tree.nodes.clear();
+    child.tree.order.clear();
+    child.tree.order.reserve(size_t(child.n()));
+    DeriveNode(pt, part, cnt, child, 0);
+    child.hastree = true;
+}
+
+// The children's sorted ends and trees of boxes, made from their parent's.
+void DeriveChildren(Builder &b, const Region &r, Region *const child[2]) {
+    if (!r.sorted) return;
+    DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
+    DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
+    DeriveSorted(b, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);
+    DeriveSorted(b, r.ay.bymax, child, true, true, &Region::ay, &AxisIndex::bymax);
+    for (int c = 0; c < 2; c++) {
+        child[c]->sorted = true;
+        if (r.hastree && child[c]->n() >= kTreeMin) DeriveTree(b, r.tree, b.part[c], *child[c]);
+    }
+}
+
+// Makes the node or sub-sector of region r, which it releases.
+int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
+    const int n = r->n();
+    int best = NodesTooLarge ? -1 : FindInRegion(b, *r);
+    if (best < 0) {
+        *node_r = nullptr;
+        *ssector_r = static_cast<uint16_t>(MakeSSector(LinkRegion(*r)) | NF_SSECTOR);
+        b.Progress(6);
+        b.FreeRegion(r);
+        return 0;
+    }
+    Line l = LineOf(r->xy[size_t(best)]);
+
+    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
+    node->x = static_cast<int16_t>(l.x);
+    node->y = static_cast<int16_t>(l.y);
+    node->dx = static_cast<int16_t>(l.dx);
+    node->dy = static_cast<int16_t>(l.dy);
+    node->node1 = node->node2 = nullptr;
+    node->child1 = node->child2 = 0;
+    node->num = 0;
+
+    // Sides first, to size the two lists; then the cuts, in list order.
+    std::vector<Side> &sides = b.sides;
+    std::vector<int32_t> &cutx = b.cutx, &cuty = b.cuty;
+    sides.resize(size_t(n));
+    cutx.resize(size_t(n));
+    cuty.resize(size_t(n));
+    size_t n1 = 0, n2 = 0;
+    for (int k = 0; k < n; k++) {
+        int nx = 0, ny = 0;
+        Side side = Classify(l, r->xy[size_t(k)], &nx, &ny);
+        sides[size_t(k)] = side;
+        cutx[size_t(k)] = nx;
+        cuty[size_t(k)] = ny;
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        bool start1 = side == SIDE_1 || side == SPLIT_1_2;
+        if (start1 || cut) n1++;
+        if (!start1 || cut) n2++;
+    }
+    Region *child[2] = {b.NewRegion(), b.NewRegion()};
+    for (int c = 0; c < 2; c++) {
+        size_t m = c == 0 ? n1 : n2;
+        child[c]->seg.reserve(m), child[c]->xy.reserve(m), child[c]->line.reserve(m);
+        b.part[c].assign(size_t(n), -1);
+    }
+    b.dest.resize(size_t(n));
+    b.cuts.clear();
+
+    for (int k = 0; k < n; k++) {
+        SEPtr seg = r->seg[size_t(k)];
+        const XY &xy = r->xy[size_t(k)];
+        Side side = sides[size_t(k)];
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
+        Region &here = *child[h], &there = *child[1 - h];
+        b.part[h][size_t(k)] = here.n();
+        if (!cut || NumVertexes >= 32767) {
+            // No vertex number left: the level is refused, the seg stays whole.
+            if (cut) NodesTooLarge = 1;
+            b.dest[size_t(k)] = here.n() * 2 + h;
+            here.Add(seg, xy, r->line[size_t(k)]);
+            continue;
+        }
+        b.cuts.push_back(k);
+        b.dest[size_t(k)] = -1;
+        b.part[1 - h][size_t(k)] = there.n();
+        int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
+        XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
+        here.Add(seg, head, b.lines.Number(head));
+        InsertObject(KIND_VERTEX, -2, nx, ny);
+        SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+        piece->start = static_cast<int16_t>(NumVertexes - 1);
+        piece->end = seg->end;
+        piece->angle = seg->angle;
+        piece->linedef = seg->linedef;
+        piece->flip = seg->flip;
+        piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+        seg->end = piece->start;
+        there.Add(piece, tail, b.lines.Number(tail));
+        b.Progress(4);
+    }
+    if (!NodesTooLarge) DeriveChildren(b, *r, child);
+    b.FreeRegion(r);
+
+    if (child[0]->n() == 0 || child[1]->n() == 0) {
+        // Cannot happen while both sides are counted non-empty; should it,
+        // the region is kept whole (no seg was cut, so one list holds them all
+        // in their order).
+        FreeMemory(node);
+        *node_r = nullptr;
+        *ssector_r =
+            static_cast<uint16_t>(MakeSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
+        b.Progress(6);
+        b.FreeRegion(child[0]);
+        b.FreeRegion(child[1]);
+        return 0;
+    }
+
+    RegionBox(*child[0], &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
+    RegionBox(*child[1], &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
+    Build(b, &node->node1, &node->child1, child[0]);
+    Build(b, &node->node2, &node->child2, child[1]);
+    *node_r = node;
+    *ssector_r = 0;
+    return 1;
 }
 
 } // namespace
 
 SEPtr FindNodeLine(SEPtr seglist) {
+    Builder b;
     Region r;
-    LoadRegion(seglist, r);
-    int best = FindInRegion(r);
-    return best >= 0 ? r.seg[best] : nullptr;
+    LoadRegion(b, seglist, r);
+    int best = FindInRegion(b, r);
+    return best >= 0 ? r.seg[size_t(best)] : nullptr;
 }
 
 SEPtr FindNodeLinePlain(SEPtr seglist) {
+    Builder b;
     Region r;
-    LoadRegion(seglist, r);
+    LoadRegion(b, seglist, r);
     int best = FindPlain(r);
-    return best >= 0 ? r.seg[best] : nullptr;
+    return best >= 0 ? r.seg[size_t(best)] : nullptr;
 }
 
 int ComputeIntersection(int16_t *x, int16_t *y, SEPtr seg1, SEPtr seg2) {
     const Vertex *v = Vertexes;
-    Line l;
-    l.x = v[seg1->start].x;
-    l.y = v[seg1->start].y;
-    l.dx = v[seg1->end].x - l.x;
-    l.dy = v[seg1->end].y - l.y;
-    l.dxpos = l.dx > 0;
-    l.dypos = l.dy > 0;
+    Line l = LineOf({v[seg1->start].x, v[seg1->start].y, v[seg1->end].x, v[seg1->end].y});
     int32_t x2 = v[seg2->start].x, y2 = v[seg2->start].y;
     int nx, ny;
     if (Intersect(l, x2, y2, v[seg2->end].x - x2, v[seg2->end].y - y2, &nx, &ny) != CUT_POINT) return 0;
@@ -476,7 +1119,10 @@ void ComputeBoundingBox(SEPtr seglist, int16_t *minx, int16_t *maxx, int16_t *mi
     *maxy = y1;
 }
 
-int CreateSSector(SEPtr seglist) {
+namespace {
+
+// CreateSSector without the progress counters.
+int MakeSSector(SEPtr seglist) {
     SSPtr ss = static_cast<SSPtr>(GetMemory(sizeof(SSector)));
     NumSSectors++;
     ss->next = nullptr;
@@ -500,8 +1146,15 @@ int CreateSSector(SEPtr seglist) {
     }
     if (NumSegs > 32767) NodesTooLarge = 1;
     ss->num = static_cast<int16_t>(NumSegs - first);
-    ShowProgress(6);
     return NumSSectors - 1;
+}
+
+} // namespace
+
+int CreateSSector(SEPtr seglist) {
+    int n = MakeSSector(seglist);
+    ShowProgress(6);
+    return n;
 }
 
 void ShowProgress(int objtype) {
@@ -524,77 +1177,10 @@ void ShowProgress(int objtype) {
 }
 
 int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
-    NPtr node;
-    SEPtr list1 = nullptr, list2 = nullptr;
-    {
-        Region r;
-        LoadRegion(seglist, r);
-        int best = NodesTooLarge ? -1 : FindInRegion(r);
-        if (best < 0) {
-            *node_r = nullptr;
-            *ssector_r = static_cast<uint16_t>(CreateSSector(seglist) | NF_SSECTOR);
-            return 0;
-        }
-        nodeline = r.seg[best];
-        Line l = LineOf(r, best);
-
-        node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-        node->x = static_cast<int16_t>(l.x);
-        node->y = static_cast<int16_t>(l.y);
-        node->dx = static_cast<int16_t>(l.dx);
-        node->dy = static_cast<int16_t>(l.dy);
-        node->node1 = node->node2 = nullptr;
-        node->child1 = node->child2 = 0;
-        node->num = 0;
-
-        for (int k = 0; k < r.n; k++) {
-            SEPtr seg = r.seg[k];
-            int nx = 0, ny = 0;
-            Side side = Classify(l, r.x1[k], r.y1[k], r.x2[k], r.y2[k], &nx, &ny);
-            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-            bool start1 = side == SIDE_1 || side == SPLIT_1_2;
-            if (start1)
-                StoreInSegList(seg, &list1, &lastseg1);
-            else
-                StoreInSegList(seg, &list2, &lastseg2);
-            if (!cut) continue;
-            if (NumVertexes >= 32767) {
-                // No vertex number left: the level is refused, the seg stays whole.
-                NodesTooLarge = 1;
-                continue;
-            }
-            InsertObject(KIND_VERTEX, -2, nx, ny);
-            SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-            piece->start = static_cast<int16_t>(NumVertexes - 1);
-            piece->end = seg->end;
-            piece->angle = seg->angle;
-            piece->linedef = seg->linedef;
-            piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - r.x1[k], ny - r.y1[k]));
-            seg->end = piece->start;
-            if (start1)
-                StoreInSegList(piece, &list2, &lastseg2);
-            else
-                StoreInSegList(piece, &list1, &lastseg1);
-            ShowProgress(4);
-        }
-    }
-
-    if (!list1 || !list2) {
-        // Cannot happen while both sides are counted non-empty; should it,
-        // the region is kept whole (no seg was cut, so one list holds them all
-        // in their order).
-        FreeMemory(node);
-        *node_r = nullptr;
-        *ssector_r = static_cast<uint16_t>(CreateSSector(list1 ? list1 : list2) | NF_SSECTOR);
-        return 0;
-    }
-
-    ComputeBoundingBox(list1, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
-    CreateNodes(&node->node1, &node->child1, list1);
-    ComputeBoundingBox(list2, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    CreateNodes(&node->node2, &node->child2, list2);
-    *node_r = node;
-    *ssector_r = 0;
-    return 1;
+    Builder b;
+    Region *r = b.NewRegion();
+    LoadRegion(b, seglist, *r);
+    int made = Build(b, node_r, ssector_r, r);
+    b.FinishProgress();
+    return made;
 }

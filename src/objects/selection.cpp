@@ -1,5 +1,6 @@
 // Selection lists, picking the object under the pointer and selecting the
 // objects inside a rectangle.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -86,7 +87,11 @@ int SectorAt(int midx, int midy) {
         int ly0 = vx[ld[n].start].y, ly1 = vx[ld[n].end].y;
         if ((ly0 > midy) == (ly1 > midy)) continue;
         int lx0 = vx[ld[n].start].x, lx1 = vx[ld[n].end].x;
-        // The crossing lies between the two ends, so it fits in 16 bits.
+        // The crossing lies between the two ends (the division rounds it
+        // towards the start), so it fits in 16 bits, and a LineDef wholly
+        // left of the point or beyond the nearest crossing so far is passed
+        // over without dividing.
+        if (std::max(lx0, lx1) < midx || std::min(lx0, lx1) >= curx) continue;
         int32_t m = lx0 + static_cast<int32_t>(int64_t(lx1 - lx0) * (midy - ly0) / (ly1 - ly0));
         if (m >= midx && m < curx) {
             best = n;
@@ -115,11 +120,20 @@ int GetCurObject(int objtype, int x0, int y0, int x1, int y1) {
         for (int n = 0; n < NumVertexes; n++)
             if (InBox(Vertexes[n].x, Vertexes[n].y, x0, y0, x1, y1)) return n;
         return -1;
-    case KIND_LINEDEF:
+    case KIND_LINEDEF: {
         ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
-        for (int n = 0; n < NumLineDefs; n++)
+        const LineDef *ld = LineDefs;
+        const Vertex *vx = Vertexes;
+        for (int n = 0; n < NumLineDefs; n++) {
+            // Only a LineDef whose box meets the pick box can be inside it.
+            const Vertex &s = vx[ld[n].start], &e = vx[ld[n].end];
+            if (std::max(s.x, e.x) < x0 || std::min(s.x, e.x) > x1 || std::max(s.y, e.y) < y0 ||
+                std::min(s.y, e.y) > y1)
+                continue;
             if (IsLineDefInside(n, x0, y0, x1, y1)) return n;
+        }
         return -1;
+    }
     case KIND_SECTOR:
         // The centre is summed in 32 bits: 16-bit sums wrap beyond 16383.
         return SectorAt((x0 + x1) / 2, (y0 + y1) / 2);

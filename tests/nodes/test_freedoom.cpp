@@ -20,6 +20,9 @@
 #include "nodes/save_fixture.h"
 #include "objects/objects.h"
 #include "support/child.h"
+#include "support/screentext.h"
+#include "gfx/gfx.h"
+#include "platform/display.h"
 
 using namespace fixture;
 using namespace savefix;
@@ -388,4 +391,31 @@ TEST_F(FreedoomBspTest, PlainSearchSavesTheSameFiles) {
         EXPECT_EQ(ReadFile(out), ReadFile(ToolOutput().dir + "/" + name + ".WAD")) << name;
         ForgetLevelData();
     }
+}
+
+TEST_F(FreedoomBspTest, ProgressCountersShowTheFinalNumbers) {
+    // The counters are redrawn only now and then while the nodes are built;
+    // when saving ends they hold the last numbers all the same.
+    PlatformSelectHeadless(true);
+    testing::internal::CaptureStdout();
+    InitGfx();
+    OpenMainWad(kFreedoom);
+    testing::internal::GetCapturedStdout();
+    Load(1, 1);
+    MadeMapChanges = 1;
+    std::string out = Path("E1M1.WAD");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveLevelData(out.c_str()));
+    testing::internal::GetCapturedStdout();
+    ScreenPicture pic = CurrentScreen();
+    TermGfx();
+    Saved s = ReadSaved(out);
+    char vertices[64], segs[64], ssectors[64];
+    std::snprintf(vertices, sizeof vertices, "Number of Vertices: %d", int(s["VERTEXES"].size() / 4));
+    std::snprintf(segs, sizeof segs, "Number of Segs:     %d", int(s["SEGS"].size() / 12));
+    std::snprintf(ssectors, sizeof ssectors, "Number of SSectors: %d", int(s["SSECTORS"].size() / 4));
+    EXPECT_TRUE(ShowsText(pic, vertices)) << vertices;
+    EXPECT_TRUE(ShowsText(pic, segs)) << segs;
+    EXPECT_TRUE(ShowsText(pic, ssectors)) << ssectors;
+    ForgetLevelData();
 }

@@ -320,9 +320,10 @@ struct Region {
     std::vector<std::pair<int, int>> segs; // vertex numbers
 };
 
-Region RandomRegion(std::mt19937 &rng) {
+// Coordinates lie on a grid of 'unit' (diagonals a little off it).
+Region RandomRegion(std::mt19937 &rng, int most, int unit) {
     Region r;
-    std::uniform_int_distribution<int> coord(-6, 6), count(2, 40), kind(0, 9);
+    std::uniform_int_distribution<int> coord(-6, 6), count(2, most), kind(0, 9);
     int n = count(rng);
     auto vertex = [&](int x, int y) {
         r.v.push_back({int16_t(x), int16_t(y)});
@@ -344,19 +345,19 @@ Region RandomRegion(std::mt19937 &rng) {
             int x0 = r.v[s.first].x, y0 = r.v[s.first].y;
             r.segs.push_back({vertex(x0 + a * dx, y0 + a * dy), vertex(x0 + b * dx, y0 + b * dy)});
         } else if (k == 2) {
-            int x = coord(rng) * 16, y = coord(rng) * 16;
+            int x = coord(rng) * unit, y = coord(rng) * unit;
             r.segs.push_back({vertex(x, y), vertex(x, y)});
         } else if (k <= 5) {
             // Axis-parallel.
-            int x = coord(rng) * 16, y = coord(rng) * 16, l = coord(rng) * 16;
-            if (l == 0) l = 16;
+            int x = coord(rng) * unit, y = coord(rng) * unit, l = coord(rng) * unit;
+            if (l == 0) l = unit;
             if (k == 3)
                 r.segs.push_back({vertex(x, y), vertex(x + l, y)});
             else
                 r.segs.push_back({vertex(x, y), vertex(x, y + l)});
         } else {
-            r.segs.push_back({vertex(coord(rng) * 16 + coord(rng), coord(rng) * 16 + coord(rng)),
-                              vertex(coord(rng) * 16 + coord(rng), coord(rng) * 16 + coord(rng))});
+            r.segs.push_back({vertex(coord(rng) * unit + coord(rng), coord(rng) * unit + coord(rng)),
+                              vertex(coord(rng) * unit + coord(rng), coord(rng) * unit + coord(rng))});
         }
     }
     return r;
@@ -367,7 +368,10 @@ Region RandomRegion(std::mt19937 &rng) {
 TEST_F(NodesTest, FastSearchChoosesExactlyAsThePlainOne) {
     std::mt19937 rng(20240601);
     for (int iter = 0; iter < 1500; iter++) {
-        Region r = RandomRegion(rng);
+        // Every tenth region is large and wide enough for the searches that
+        // count whole boxes of segs, keep sorted ends from region to region
+        // and set long segs apart.
+        Region r = iter % 10 == 9 ? RandomRegion(rng, 240, 64) : RandomRegion(rng, 40, 16);
         SplitFactor = int16_t(std::vector<int>{0, 1, 8, 8, 17}[iter % 5]);
         ResizeLevelArray(KIND_VERTEX, 0);
         ResizeLevelArray(KIND_VERTEX, int32_t(r.v.size()));
