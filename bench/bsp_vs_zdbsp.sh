@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Times talverin-bsp on every level of a WAD against Debian's zdbsp on the
 # same WAD, alternating the two in one run, and prints the median of each,
-# their ratio, and the median time of each level as talverin-bsp reports it.
+# their ratio, and per level the median time of each and their ratio.
 #
-#   bench/bsp_vs_zdbsp.sh [ROUNDS] [WAD]     (defaults: 5, freedoom1.wad)
+#   bench/bsp_vs_zdbsp.sh [ROUNDS] [WAD] [TALVERIN-BSP OPTIONS, e.g. -j 1]
+#                         (defaults: 5, freedoom1.wad)
 #
-# Build first (scripts/build.sh); zdbsp comes with the Debian package zdbsp.
+# talverin-bsp's time for a level is the whole save (nodes, REJECT,
+# BLOCKMAP, writing) as it reports it; zdbsp's the time it prints for the
+# level.  Build first (scripts/build.sh); zdbsp comes with the Debian
+# package zdbsp.  On two processors: taskset -c 0,1 bench/bsp_vs_zdbsp.sh.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-5}"
 wad="${2:-/usr/share/games/doom/freedoom1.wad}"
+shift $(( $# < 2 ? $# : 2 ))
 bsp="$top/build/talverin-bsp"
 [ -x "$bsp" ] || { echo "build talverin-bsp first (scripts/build.sh)"; exit 1; }
 command -v zdbsp >/dev/null || { echo "zdbsp is missing (apt-get install zdbsp)"; exit 1; }
@@ -22,9 +27,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 for r in $(seq "$rounds"); do
   t0=$(now)
-  zdbsp -R -o "$work/zd.wad" "$wad" >/dev/null 2>&1
+  zdbsp -R -o "$work/zd.wad" "$wad" >"$work/zd.$r" 2>&1
   t1=$(now)
-  "$bsp" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1
+  "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1
   t2=$(now)
   echo "$t1 - $t0" | bc -l >>"$work/zd.times"
   echo "$t2 - $t1" | bc -l >>"$work/bsp.times"
@@ -37,8 +42,21 @@ echo
 printf 'median of %d rounds: zdbsp %.3f s, talverin-bsp %.3f s, ratio talverin-bsp/zdbsp %.2f\n' \
   "$rounds" "$zd" "$ours" "$(echo "$ours / $zd" | bc -l)"
 echo
-echo "talverin-bsp per level (median seconds, whole save: nodes, REJECT, BLOCKMAP, writing):"
+# zdbsp prints "----ExMy----" and then "   0.009 seconds." for each level.
+for r in $(seq "$rounds"); do
+  tr '\r' '\n' <"$work/zd.$r" | awk '/^----E[0-9]M[0-9]----/ { l = substr($0, 5, 4) }
+    / seconds\.$/ && l != "" { print l, $1; l = "" }' >"$work/zdlevels.$r"
+done
+echo "per level (median seconds): talverin-bsp, zdbsp, ratio"
+sumours=0
+sumzd=0
 for level in $(grep -ho '^E[0-9]M[0-9]' "$work/bsp.1"); do
   t=$(grep -h "^$level:" "$work"/bsp.* | sed 's/.*, \([0-9.]*\) s$/\1/' | median)
-  printf '  %s %s\n' "$(grep -h "^$level:" "$work/bsp.1" | sed 's/, [0-9.]* s$//')" "$t"
+  z=$(grep -h "^$level " "$work"/zdlevels.* | awk '{ print $2 }' | median)
+  sumours=$(echo "$sumours + $t" | bc -l)
+  sumzd=$(echo "$sumzd + $z" | bc -l)
+  ratio=$(echo "if ($z > 0) $t / $z else 0" | bc -l)
+  printf '  %s %s %.3f %.3f %.2f\n' "$level" "$(grep -h "^$level:" "$work/bsp.1" | sed 's/^E[0-9]M[0-9]: //; s/, [0-9.]* s$//' | awk '{ printf "(%5d LineDefs)", $1 }')" "$t" "$z" "$ratio"
 done
+printf '  sum of the levels: talverin-bsp %.3f s, zdbsp %.3f s, ratio %.2f\n' "$sumours" "$sumzd" \
+  "$(echo "$sumours / $sumzd" | bc -l)"

@@ -29,12 +29,17 @@
 #include "nodes/nodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +60,7 @@ Bool NodesTooLarge = 0;
 SEPtr lastnodeline = nullptr;
 int16_t SavedNumVertexes = 0;
 Bool NodesPlainSearch = 0;
+int NodesThreads = 1;
 
 namespace {
 
@@ -71,6 +77,9 @@ struct XY {
 class LineTable {
   public:
     LineTable() { slots_.assign(1024, Slot{}); }
+
+    // Numbers are then given to several threads at once.
+    void Share() { shared_ = true; }
 
     // The line's number times 2, plus 1 when the seg points against the
     // line's own direction; -1 for a seg without length.
@@ -91,12 +100,20 @@ class LineTable {
             a = -a, b = -b;
             dir = 1;
         }
+        if (!shared_) return Find(a, b, a * s.x1 + b * s.y1) * 2 + dir;
+        std::lock_guard<std::mutex> lock(mutex_);
         return Find(a, b, a * s.x1 + b * s.y1) * 2 + dir;
     }
 
-    int32_t Count() const { return count_; }
+    int32_t Count() {
+        if (!shared_) return count_;
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_;
+    }
 
   private:
+    bool shared_ = false;
+    std::mutex mutex_;
     struct Slot {
         int64_t ab = -1, c = 0;
         int32_t id = -1;
@@ -523,18 +540,18 @@ constexpr std::chrono::milliseconds kProgressInterval(25);
 
 int MakeSSector(SEPtr seglist);
 
-// State of one build: line numbers, regions to reuse and buffers reused
-// from search to search.
-struct Builder {
-    LineTable lines;
+// Buffers of one thread's searches and divisions, reused from region to
+// region, and the regions it has released.
+struct Scratch {
     std::vector<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
     std::vector<Candidate> cands, diag;
     Buf<uint64_t> tmp;
-    std::vector<uint64_t> extra[2];
     std::vector<int32_t> mx, my;
     std::vector<int32_t> touching;
     std::vector<int32_t> longx, longy;
+
+    std::vector<uint64_t> extra[2];
     std::vector<Side> sides;
     std::vector<int32_t> cutx, cuty;
     std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
@@ -542,8 +559,36 @@ struct Builder {
     std::vector<int32_t> cuts;    // the segs cut
     std::vector<int32_t> nodecount;
 
-    std::vector<std::unique_ptr<Region>> regions;
     std::vector<Region *> spare;
+};
+
+class PlanPool;
+
+// State of one build: line numbers, the regions, the threads.
+struct Builder {
+    LineTable lines;
+    Scratch main; // the calling thread's
+    std::unique_ptr<PlanPool> pool;
+
+    std::mutex regionslock;
+    bool shared = false; // regions are made by several threads
+    std::vector<std::unique_ptr<Region>> regions;
+
+    Region *NewRegion(Scratch &s) {
+        if (!s.spare.empty()) {
+            Region *r = s.spare.back();
+            s.spare.pop_back();
+            return r;
+        }
+        std::unique_lock<std::mutex> lock(regionslock, std::defer_lock);
+        if (shared) lock.lock();
+        regions.push_back(std::make_unique<Region>());
+        return regions.back().get();
+    }
+    void FreeRegion(Scratch &s, Region *r) {
+        r->Clear();
+        s.spare.push_back(r);
+    }
 
     // On the screen the counters of vertices (4) and of segs and sub-sectors
     // (6) are drawn at most every kProgressInterval: drawing them at every
@@ -571,19 +616,6 @@ struct Builder {
         pending[0] = pending[1] = false;
     }
 
-    Region *NewRegion() {
-        if (spare.empty()) {
-            regions.push_back(std::make_unique<Region>());
-            return regions.back().get();
-        }
-        Region *r = spare.back();
-        spare.pop_back();
-        return r;
-    }
-    void FreeRegion(Region *r) {
-        r->Clear();
-        spare.push_back(r);
-    }
 };
 
 struct Search {
@@ -635,7 +667,7 @@ struct Search {
     }
 };
 
-int FindFast(Builder &b, Region &r) {
+int FindFast(Scratch &b, Region &r, int32_t lines) {
     const int n = r.n();
     if (n < 2) return -1;
     if (!r.sorted) {
@@ -649,7 +681,7 @@ int FindFast(Builder &b, Region &r) {
     // One candidate per line (per line and direction with a zero-length seg
     // about): its earliest seg.  Axis-parallel lines get their bound at once.
     b.search++;
-    if (b.seen.size() < size_t(b.lines.Count()) * 2) b.seen.resize(size_t(b.lines.Count()) * 2, 0);
+    if (b.seen.size() < size_t(lines) * 2) b.seen.resize(size_t(lines) * 2, 0);
     std::vector<Candidate> &cands = b.cands, &diag = b.diag;
     cands.clear();
     diag.clear();
@@ -786,11 +818,16 @@ int FindFast(Builder &b, Region &r) {
     return s.best;
 }
 
-int FindInRegion(Builder &b, Region &r) {
-    int best = (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r);
-    // Choosing the parent's partition again is not a fault: a split vertex
-    // rounded to whole units can leave a piece a fraction of a unit across a
-    // diagonal partition, and the second choice still divides the region.
+// The partition seg of a region (its index), or -1.
+int FindInRegion(Scratch &b, Region &r, int32_t lines) {
+    return (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r, lines);
+}
+
+// The same, kept as the last partition chosen.  Choosing the parent's
+// partition again is not a fault: a split vertex rounded to whole units can
+// leave a piece a fraction of a unit across a diagonal partition, and the
+// second choice still divides the region.
+int Chosen(Region &r, int best) {
     if (best >= 0) lastnodeline = r.seg[size_t(best)];
     return best;
 }
@@ -840,7 +877,7 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
 // The sorted ends of both children made from their parent's: the parent's
 // order kept for the segs that went whole to a child, the parts of the cut
 // segs merged in.
-void DeriveSorted(Builder &b, const Buf<uint64_t> &parent, Region *const child[2], bool yaxis, bool upper,
+void DeriveSorted(Scratch &b, const Buf<uint64_t> &parent, Region *const child[2], bool yaxis, bool upper,
                   AxisIndex Region::*axis, Buf<uint64_t> AxisIndex::*which) {
     uint64_t *out[2];
     size_t m[2] = {0, 0}, e[2] = {0, 0};
@@ -923,7 +960,7 @@ void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::
     t.nodes.push_back({x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
 }
 
-void DeriveTree(Builder &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
+void DeriveTree(Scratch &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
     std::vector<int32_t> &cnt = b.nodecount;
     cnt.resize(pt.nodes.size());
     for (int32_t k = int32_t(pt.nodes.size()) - 1; k >= 0; k--) {
@@ -944,7 +981,7 @@ void DeriveTree(Builder &b, const BoxTree &pt, const std::vector<int32_t> &part,
 }
 
 // The children's sorted ends and trees of boxes, made from their parent's.
-void DeriveChildren(Builder &b, const Region &r, Region *const child[2]) {
+void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]) {
     if (!r.sorted) return;
     DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
     DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
@@ -956,15 +993,266 @@ void DeriveChildren(Builder &b, const Region &r, Region *const child[2]) {
     }
 }
 
-// Makes the node or sub-sector of region r, which it releases.
-int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
-    const int n = r->n();
-    int best = NodesTooLarge ? -1 : FindInRegion(b, *r);
+// How Divide treats a region's segs.
+enum DivideMode {
+    DIVIDE_BUILD,  // the one-thread build: segs cut, line numbers, sorted ends and trees
+    DIVIDE_PLAN,   // ahead of the build, on any thread: no seg touched, line numbers, sorted ends and trees
+    DIVIDE_REPLAY, // the build of a planned region: segs cut, nothing for a search
+};
+
+// Divides region r by the line of its seg best into the two (empty) child
+// regions, in list order: each seg goes to the side of its start, a seg cut
+// in two sends its second piece to the other side.
+void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode) {
+    const int n = r.n();
+    const Line l = LineOf(r.xy[size_t(best)]);
+    // Sides first, to size the two lists; then the cuts, in list order.
+    std::vector<Side> &sides = s.sides;
+    std::vector<int32_t> &cutx = s.cutx, &cuty = s.cuty;
+    sides.resize(size_t(n));
+    cutx.resize(size_t(n));
+    cuty.resize(size_t(n));
+    size_t n1 = 0, n2 = 0;
+    for (int k = 0; k < n; k++) {
+        int nx = 0, ny = 0;
+        Side side = Classify(l, r.xy[size_t(k)], &nx, &ny);
+        sides[size_t(k)] = side;
+        cutx[size_t(k)] = nx;
+        cuty[size_t(k)] = ny;
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        bool start1 = side == SIDE_1 || side == SPLIT_1_2;
+        if (start1 || cut) n1++;
+        if (!start1 || cut) n2++;
+    }
+    const bool search = mode != DIVIDE_REPLAY; // the children will be searched here
+    for (int c = 0; c < 2; c++) {
+        size_t m = c == 0 ? n1 : n2;
+        child[c]->seg.reserve(m), child[c]->xy.reserve(m);
+        if (search) child[c]->line.reserve(m);
+        s.part[c].assign(size_t(n), -1);
+    }
+    s.dest.resize(size_t(n));
+    s.cuts.clear();
+
+    bool whole = false; // a seg left whole for want of a vertex number
+    for (int k = 0; k < n; k++) {
+        SEPtr seg = r.seg[size_t(k)];
+        const XY &xy = r.xy[size_t(k)];
+        Side side = sides[size_t(k)];
+        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+        int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
+        Region &here = *child[h], &there = *child[1 - h];
+        s.part[h][size_t(k)] = here.n();
+        if (!cut || (mode != DIVIDE_PLAN && NumVertexes >= 32767)) {
+            // No vertex number left: the level is refused, the seg stays whole.
+            if (cut) NodesTooLarge = 1, whole = true;
+            s.dest[size_t(k)] = here.n() * 2 + h;
+            here.Add(seg, xy, search ? r.line[size_t(k)] : 0);
+            continue;
+        }
+        s.cuts.push_back(k);
+        s.dest[size_t(k)] = -1;
+        s.part[1 - h][size_t(k)] = there.n();
+        int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
+        XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
+        here.Add(seg, head, search ? b.lines.Number(head) : 0);
+        SEPtr piece = nullptr;
+        if (mode != DIVIDE_PLAN) {
+            InsertObject(KIND_VERTEX, -2, nx, ny);
+            piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+            piece->start = static_cast<int16_t>(NumVertexes - 1);
+            piece->end = seg->end;
+            piece->angle = seg->angle;
+            piece->linedef = seg->linedef;
+            piece->flip = seg->flip;
+            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+            seg->end = piece->start;
+        }
+        there.Add(piece, tail, search ? b.lines.Number(tail) : 0);
+        if (mode != DIVIDE_PLAN) b.Progress(4);
+    }
+    if (search && !whole) DeriveChildren(s, r, child);
+}
+
+// A node of the tree as planned ahead: the partition chosen for a region
+// and the plans of its two children.
+struct Plan {
+    Region *region; // until it is searched and divided
+    int32_t lines;  // line numbers given when the region was made
+    int best = -1;
+    Plan *child[2] = {nullptr, nullptr};
+    int state = 0; // 0 waiting, 1 under way, 2 done
+};
+
+// Regions smaller than this are planned with all their descendants at once.
+constexpr int kPlanAlone = 48;
+
+// Threads that plan the tree ahead of its building: each searches a region,
+// divides it without touching a seg and queues the children.  The calling
+// thread then builds the tree in its order, cutting the segs and making the
+// vertices, sub-sectors and nodes as the one-thread build does; it plans a
+// region itself when no thread has begun it.  A plan depends only on the
+// region's coordinates, and those are the same however the work is shared,
+// so the result is the same for any number of threads.
+class PlanPool {
+  public:
+    PlanPool(Builder &b, int workers) : b_(b) {
+        for (int i = 0; i < workers; i++)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~PlanPool() {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            // Every plan begun is finished before the regions go.
+            idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread &t : threads_)
+            t.join();
+    }
+
+    Plan *Start(Region *r, int32_t lines) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Plan *p = NewPlan(r, lines);
+        Queue(p);
+        return p;
+    }
+
+    // Waits until p is planned, planning it here if no thread has begun.
+    void Wait(Plan *p, Scratch &mine) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (p->state == 0) {
+            auto at = std::find(queue_.begin(), queue_.end(), p);
+            if (at != queue_.end()) queue_.erase(at);
+            p->state = 1;
+            running_++;
+            lock.unlock();
+            Run(p, mine);
+            return;
+        }
+        done_.wait(lock, [p] { return p->state == 2; });
+    }
+
+    // No more children are planned (the level is refused).
+    void Cancel() { cancel_ = true; }
+
+  private:
+    Builder &b_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_, idle_;
+    std::deque<Plan *> queue_;
+    std::deque<Plan> plans_;
+    int running_ = 0;
+    bool stop_ = false;
+    std::atomic<bool> cancel_{false};
+    std::vector<std::thread> threads_;
+
+    Plan *NewPlan(Region *r, int32_t lines) {
+        plans_.push_back(Plan{r, lines});
+        return &plans_.back();
+    }
+    void Queue(Plan *p) {
+        queue_.push_back(p);
+        work_.notify_one();
+    }
+
+    // Plans p (state 1, counted as running), and all its descendants when
+    // the region is small.
+    void Run(Plan *p, Scratch &s) {
+        bool alone = p->region->n() < kPlanAlone;
+        Plan *kids[2] = {nullptr, nullptr};
+        Plan1(p, s, kids);
+        if (alone) {
+            for (Plan *k : kids)
+                if (k) RunAll(k, s);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int c = 0; c < 2; c++) {
+            if (!kids[c]) continue;
+            kids[c]->state = alone ? 2 : 0;
+            if (!alone) Queue(kids[c]);
+        }
+        p->child[0] = kids[0], p->child[1] = kids[1];
+        p->state = 2;
+        running_--;
+        done_.notify_all();
+        if (queue_.empty() && running_ == 0) idle_.notify_all();
+    }
+
+    // A small region's descendants, planned in a row here.
+    void RunAll(Plan *p, Scratch &s) {
+        Plan *kids[2] = {nullptr, nullptr};
+        Plan1(p, s, kids);
+        for (Plan *k : kids)
+            if (k) RunAll(k, s);
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Plan *k : kids)
+            if (k) k->state = 2;
+        p->child[0] = kids[0], p->child[1] = kids[1];
+    }
+
+    // Searches and divides p's region, giving the children's plans (not yet
+    // published).
+    void Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
+        Region *r = p->region;
+        p->region = nullptr;
+        int best = cancel_ ? -1 : FindInRegion(s, *r, p->lines);
+        p->best = best;
+        if (best >= 0) {
+            Region *child[2] = {b_.NewRegion(s), b_.NewRegion(s)};
+            Divide(b_, s, *r, best, child, DIVIDE_PLAN);
+            if (child[0]->n() == 0 || child[1]->n() == 0) {
+                b_.FreeRegion(s, child[0]);
+                b_.FreeRegion(s, child[1]);
+            } else {
+                int32_t lines = b_.lines.Count();
+                std::lock_guard<std::mutex> lock(mutex_);
+                kids[0] = NewPlan(child[0], lines);
+                kids[1] = NewPlan(child[1], lines);
+                kids[0]->state = kids[1]->state = 1;
+            }
+        }
+        b_.FreeRegion(s, r);
+    }
+
+    void Work() {
+        Scratch mine;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            // The oldest first: the largest regions, those the building
+            // thread needs last.
+            Plan *p = queue_.front();
+            queue_.pop_front();
+            p->state = 1;
+            running_++;
+            lock.unlock();
+            Run(p, mine);
+            lock.lock();
+        }
+    }
+};
+
+// Makes the node or sub-sector of region r, which it releases.  With plan
+// (the threaded build) the partition comes from the plan, else from a search
+// made here.
+int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan *plan) {
+    int best = -1;
+    if (plan) {
+        b.pool->Wait(plan, b.main);
+        best = plan->best;
+    } else if (!b.pool && !NodesTooLarge)
+        best = FindInRegion(b.main, *r, b.lines.Count());
+    if (NodesTooLarge) best = -1;
+    Chosen(*r, best);
     if (best < 0) {
         *node_r = nullptr;
         *ssector_r = static_cast<uint16_t>(MakeSSector(LinkRegion(*r)) | NF_SSECTOR);
         b.Progress(6);
-        b.FreeRegion(r);
+        b.FreeRegion(b.main, r);
+        if (NodesTooLarge && b.pool) b.pool->Cancel();
         return 0;
     }
     Line l = LineOf(r->xy[size_t(best)]);
@@ -978,68 +1266,10 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
     node->child1 = node->child2 = 0;
     node->num = 0;
 
-    // Sides first, to size the two lists; then the cuts, in list order.
-    std::vector<Side> &sides = b.sides;
-    std::vector<int32_t> &cutx = b.cutx, &cuty = b.cuty;
-    sides.resize(size_t(n));
-    cutx.resize(size_t(n));
-    cuty.resize(size_t(n));
-    size_t n1 = 0, n2 = 0;
-    for (int k = 0; k < n; k++) {
-        int nx = 0, ny = 0;
-        Side side = Classify(l, r->xy[size_t(k)], &nx, &ny);
-        sides[size_t(k)] = side;
-        cutx[size_t(k)] = nx;
-        cuty[size_t(k)] = ny;
-        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-        bool start1 = side == SIDE_1 || side == SPLIT_1_2;
-        if (start1 || cut) n1++;
-        if (!start1 || cut) n2++;
-    }
-    Region *child[2] = {b.NewRegion(), b.NewRegion()};
-    for (int c = 0; c < 2; c++) {
-        size_t m = c == 0 ? n1 : n2;
-        child[c]->seg.reserve(m), child[c]->xy.reserve(m), child[c]->line.reserve(m);
-        b.part[c].assign(size_t(n), -1);
-    }
-    b.dest.resize(size_t(n));
-    b.cuts.clear();
-
-    for (int k = 0; k < n; k++) {
-        SEPtr seg = r->seg[size_t(k)];
-        const XY &xy = r->xy[size_t(k)];
-        Side side = sides[size_t(k)];
-        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-        int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
-        Region &here = *child[h], &there = *child[1 - h];
-        b.part[h][size_t(k)] = here.n();
-        if (!cut || NumVertexes >= 32767) {
-            // No vertex number left: the level is refused, the seg stays whole.
-            if (cut) NodesTooLarge = 1;
-            b.dest[size_t(k)] = here.n() * 2 + h;
-            here.Add(seg, xy, r->line[size_t(k)]);
-            continue;
-        }
-        b.cuts.push_back(k);
-        b.dest[size_t(k)] = -1;
-        b.part[1 - h][size_t(k)] = there.n();
-        int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
-        XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
-        here.Add(seg, head, b.lines.Number(head));
-        InsertObject(KIND_VERTEX, -2, nx, ny);
-        SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-        piece->start = static_cast<int16_t>(NumVertexes - 1);
-        piece->end = seg->end;
-        piece->angle = seg->angle;
-        piece->linedef = seg->linedef;
-        piece->flip = seg->flip;
-        piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
-        seg->end = piece->start;
-        there.Add(piece, tail, b.lines.Number(tail));
-        b.Progress(4);
-    }
-    if (!NodesTooLarge) DeriveChildren(b, *r, child);
-    b.FreeRegion(r);
+    Region *child[2] = {b.NewRegion(b.main), b.NewRegion(b.main)};
+    Divide(b, b.main, *r, best, child, b.pool ? DIVIDE_REPLAY : DIVIDE_BUILD);
+    b.FreeRegion(b.main, r);
+    if (NodesTooLarge && b.pool) b.pool->Cancel();
 
     if (child[0]->n() == 0 || child[1]->n() == 0) {
         // Cannot happen while both sides are counted non-empty; should it,
@@ -1050,15 +1280,15 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
         *ssector_r =
             static_cast<uint16_t>(MakeSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
         b.Progress(6);
-        b.FreeRegion(child[0]);
-        b.FreeRegion(child[1]);
+        b.FreeRegion(b.main, child[0]);
+        b.FreeRegion(b.main, child[1]);
         return 0;
     }
 
     RegionBox(*child[0], &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
     RegionBox(*child[1], &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    Build(b, &node->node1, &node->child1, child[0]);
-    Build(b, &node->node2, &node->child2, child[1]);
+    Build(b, &node->node1, &node->child1, child[0], plan ? plan->child[0] : nullptr);
+    Build(b, &node->node2, &node->child2, child[1], plan ? plan->child[1] : nullptr);
     *node_r = node;
     *ssector_r = 0;
     return 1;
@@ -1070,7 +1300,7 @@ SEPtr FindNodeLine(SEPtr seglist) {
     Builder b;
     Region r;
     LoadRegion(b, seglist, r);
-    int best = FindInRegion(b, r);
+    int best = Chosen(r, FindInRegion(b.main, r, b.lines.Count()));
     return best >= 0 ? r.seg[size_t(best)] : nullptr;
 }
 
@@ -1178,9 +1408,23 @@ void ShowProgress(int objtype) {
 
 int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
     Builder b;
-    Region *r = b.NewRegion();
+    Region *r = b.NewRegion(b.main);
     LoadRegion(b, seglist, *r);
-    int made = Build(b, node_r, ssector_r, r);
+    Plan *plan = nullptr;
+    if (NodesThreads > 1 && r->n() >= kPlanAlone) {
+        // The plan starts from a copy of the region, without the segs.
+        b.lines.Share();
+        b.shared = true;
+        b.pool = std::make_unique<PlanPool>(b, NodesThreads - 1);
+        Region *copy = b.NewRegion(b.main);
+        copy->seg.assign(size_t(r->n()), nullptr);
+        copy->xy = r->xy;
+        copy->line = r->line;
+        copy->anyzero = r->anyzero;
+        plan = b.pool->Start(copy, b.lines.Count());
+    }
+    int made = Build(b, node_r, ssector_r, r, plan);
+    b.pool.reset();
     b.FinishProgress();
     return made;
 }

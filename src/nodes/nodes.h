@@ -83,6 +83,10 @@ SEPtr FindNodeLinePlain(SEPtr seglist);
 // Forces the plain search in CreateNodes (for tests).
 extern Bool NodesPlainSearch;
 
+// Threads CreateNodes may use for its searches (1, the default: only the
+// calling one).  The results are the same for any number.
+extern int NodesThreads;
+
 // The point where the line of seg2 crosses the line of seg1, truncated to
 // whole units; 0 when they are parallel or the point lies within 7 units of
 // an end of seg2 (no split that close to an existing vertex).

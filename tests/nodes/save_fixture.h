@@ -118,6 +118,7 @@ class SaveTest : public levelfix::LevelTest {
         SplitFactor = 8;
         SaveUiBatch = 0;
         NodesPlainSearch = 0;
+        NodesThreads = 1;
         levelfix::LevelTest::TearDown();
     }
     // A main WAD holding the level as E1M1 (and E1M9 after it), loaded.

@@ -390,10 +390,12 @@ TEST_F(NodesTest, FastSearchChoosesExactlyAsThePlainOne) {
                        0};
         ASSERT_EQ(FindNodeLine(&segs[0]), FindNodeLinePlain(&segs[0])) << "iteration " << iter;
 
-        // The whole tree built both ways.
+        // The whole tree built both ways; the fast build of every other
+        // large region on three threads.
         std::vector<int> out[2];
         for (int plain = 0; plain < 2; plain++) {
             NodesPlainSearch = Bool(plain);
+            NodesThreads = (!plain && iter % 20 == 9) ? 3 : 1;
             ResizeLevelArray(KIND_VERTEX, int32_t(r.v.size()));
             SEPtr list = nullptr, last = nullptr;
             for (size_t i = 0; i < r.segs.size(); i++) {
@@ -431,6 +433,55 @@ TEST_F(NodesTest, FastSearchChoosesExactlyAsThePlainOne) {
             NumSegs = NumSSectors = 0;
         }
         NodesPlainSearch = 0;
+        NodesThreads = 1;
         ASSERT_EQ(out[0], out[1]) << "iteration " << iter;
+    }
+}
+
+// A star of 32 long two-sided LineDefs crossing each other: 64 segs and
+// many cuts, enough for the node builder's threads.
+namespace {
+
+fixture::LevelData Star() {
+    std::vector<VertexRec> v;
+    std::vector<Wall> w;
+    for (int i = 0; i < 32; i++) {
+        double a = 3.14159265358979 * i / 32;
+        int x = int(std::lround(1000 * std::cos(a))), y = int(std::lround(1000 * std::sin(a)));
+        v.push_back({int16_t(x + 7 * i), int16_t(y - 3 * i)});
+        v.push_back({int16_t(-x + 5 * i), int16_t(-y + 2 * i)});
+        w.push_back({int16_t(2 * i), int16_t(2 * i + 1), 0, 0});
+    }
+    return MakeLevel(v, w, 1);
+}
+
+} // namespace
+
+TEST_F(NodesTest, ThreadsSaveTheSameFileAndRefuseALevelOutOfVertexNumbersAlike) {
+    LoadLevel(Star());
+    Saved one = Save();
+    ASSERT_TRUE(saved_ok);
+    ASSERT_GT(one["VERTEXES"].size() / 4, 64u + 100u) << "the star should need many cuts";
+    for (int threads : {2, 5}) {
+        NodesThreads = threads;
+        Saved many = Save();
+        ASSERT_TRUE(saved_ok);
+        EXPECT_EQ(many.data, one.data) << threads << " threads";
+    }
+    // With room for only a few cut points the level is refused part way
+    // through, and everything the builder made is released.
+    for (int threads : {1, 4}) {
+        NodesThreads = threads;
+        ASSERT_TRUE(ResizeLevelArray(KIND_VERTEX, 32767 - 20));
+        uint64_t before = MemoryInUse();
+        SaveUiBatch = 1;
+        Save();
+        EXPECT_FALSE(saved_ok) << threads << " threads";
+        EXPECT_NE(printed.find("its nodes need more than 32767 vertices or segs"), std::string::npos);
+        EXPECT_EQ(NumVertexes, 32767 - 20);
+        EXPECT_EQ(Segs, nullptr);
+        EXPECT_EQ(NumSegs, 0);
+        EXPECT_EQ(MemoryInUse(), before) << threads << " threads";
+        ResizeLevelArray(KIND_VERTEX, 64);
     }
 }

@@ -2,16 +2,19 @@
 // WADs as the program does and saves each level named (every level of the
 // master directory by default) with its derived data rebuilt, into
 // DIR/ExMy.WAD: exactly the file the editor writes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "levels/levels.h"
 #include "levels/saveui.h"
+#include "nodes/nodes.h"
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
@@ -20,9 +23,11 @@
 namespace {
 
 void Usage() {
-    std::printf("Usage: talverin-bsp MAIN.WAD [PATCH.WAD ...] -o DIR [ExMy ...]\n"
+    std::printf("Usage: talverin-bsp [-j THREADS] MAIN.WAD [PATCH.WAD ...] -o DIR [ExMy ...]\n"
                 "Rebuilds the nodes, segs, sub-sectors, REJECT and BLOCKMAP of each level named\n"
-                "(default: every level) and writes the level to DIR/ExMy.WAD.\n");
+                "(default: every level) and writes the level to DIR/ExMy.WAD.  The node builder\n"
+                "uses up to THREADS threads (default: one per processor); the files are the same\n"
+                "for any number.\n");
 }
 
 // A level marker the loader can read: E, episode digit, M, mission digit.
@@ -41,11 +46,23 @@ int main(int argc, char *argv[]) {
     std::vector<std::string> wads, levels;
     std::string outdir;
     bool seen_o = false;
+    int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             Usage();
             return 0;
+        }
+        if (a == "-j" && !seen_o) {
+            char *end = nullptr;
+            long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end != '\0' || n < 1 || n > 64) {
+                std::printf("talverin-bsp: -j wants a number of threads from 1 to 64\n");
+                return 2;
+            }
+            threads = int(n);
+            i++;
+            continue;
         }
         if (a == "-o") {
             if (seen_o || i + 1 >= argc) {
@@ -78,6 +95,7 @@ int main(int argc, char *argv[]) {
     InitSwap();
     Expert = 1;
     SaveUiBatch = 1;
+    NodesThreads = threads;
     OpenMainWad(wads[0].c_str());
     for (size_t i = 1; i < wads.size(); i++)
         OpenPatchWad(wads[i].c_str());
