@@ -2,6 +2,8 @@
 // and the fixed files of the prompt target.
 #pragma once
 
+#include <string>
+
 #include "support/wadwriter.h"
 
 namespace fuzz {
@@ -12,5 +14,8 @@ fixture::Wad SampleMainWad();
 // A patch WAD replacing E1M1 and bringing a new level E2M1 and a texture
 // entry.
 fixture::Wad SamplePatchWad();
+
+// Writes the seeds of every target into dir/TARGET/NAME (fuzz/seeds.cpp).
+void WriteSeeds(const std::string &dir);
 
 } // namespace fuzz

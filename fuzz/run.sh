@@ -25,7 +25,7 @@ scripts/deps.sh "${extra[@]}"
 all=()
 for f in fuzz/*.cpp; do
   n="$(basename "$f" .cpp)"
-  case "$n" in fuzz | fixtures | make_seeds) ;; *) all+=("$n") ;; esac
+  case "$n" in fuzz | fixtures | seeds | make_seeds) ;; *) all+=("$n") ;; esac
 done
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")

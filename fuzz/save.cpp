@@ -14,7 +14,10 @@
 //   and second SideDef; SideDef Sector and texture; Sector floor, ceiling,
 //   light; Thing x, y, type), a reference byte of 255 meaning -1 and 254
 //   meaning -2; the rest is the level's SEGS entry (copied when unchanged).
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "fuzz/fuzz.h"
 #include "levels/levels.h"
@@ -45,6 +48,11 @@ struct Reader {
 const int16_t SplitFactors[16] = {8, 8, 8, 8, 1, 2, 16, 100, 0, -1, 32767, -32768, 3, 5, 8, 8};
 const char *const Textures[4] = {"-", "WALL1", "LONGNAME", ""};
 
+void CopyName(char out[8], const std::string &name) {
+    std::memset(out, 0, 8);
+    std::memcpy(out, name.data(), name.size() < 8 ? name.size() : 8);
+}
+
 // Puts the records straight into the level arrays, as the editor holds them.
 void PutLevel(const fixture::LevelData &l) {
     ResizeLevelArray(KIND_THING, int32_t(l.things.size()));
@@ -65,9 +73,9 @@ void PutLevel(const fixture::LevelData &l) {
         SideDef &sd = SideDefs[i];
         std::memset(&sd, 0, sizeof sd);
         sd.xoff = s.xoff, sd.yoff = s.yoff, sd.sector = s.sector;
-        std::strncpy(sd.tex1, s.upper.c_str(), 8);
-        std::strncpy(sd.tex2, s.lower.c_str(), 8);
-        std::strncpy(sd.tex3, s.middle.c_str(), 8);
+        CopyName(sd.tex1, s.upper);
+        CopyName(sd.tex2, s.lower);
+        CopyName(sd.tex3, s.middle);
     }
     ResizeLevelArray(KIND_SECTOR, int32_t(l.sectors.size()));
     for (size_t i = 0; i < l.sectors.size(); i++) {
@@ -75,10 +83,127 @@ void PutLevel(const fixture::LevelData &l) {
         Sector &sec = Sectors[i];
         std::memset(&sec, 0, sizeof sec);
         sec.floorh = s.floorh, sec.ceilh = s.ceilh, sec.light = s.light;
-        std::strncpy(sec.floort, s.floort.c_str(), 8);
-        std::strncpy(sec.ceilt, s.ceilt.c_str(), 8);
+        CopyName(sec.floort, s.floort);
+        CopyName(sec.ceilt, s.ceilt);
     }
     ObjectsNeeded(0);
+}
+
+int U16(const fuzz::Bytes &b, size_t at) {
+    return b[at] | b[at + 1] << 8;
+}
+
+int32_t S32(const fuzz::Bytes &b, size_t at) {
+    return static_cast<int32_t>(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                uint32_t(b[at + 3]) << 24);
+}
+
+[[noreturn]] void Wrong(const char *what) {
+    std::fprintf(stderr, "the saved level is wrong: %s\n", what);
+    __builtin_trap();
+}
+
+// Checks the saved file: one level marker and its ten entries inside the
+// file, and, when the derived data was rebuilt, segs, sub-sectors, nodes,
+// REJECT and BLOCKMAP that refer only to what exists, with every seg in one
+// sub-sector, every sub-sector and node a child of exactly one node, and
+// every LineDef listed in the block of its start vertex.
+void CheckSavedFile(bool rebuilt, int numsectors) {
+    FILE *f = std::fopen("E1M1.WAD", "rb");
+    if (!f) Wrong("no file");
+    fuzz::Bytes b;
+    int c;
+    while ((c = std::getc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    if (b.size() < 12 || std::memcmp(b.data(), "PWAD", 4) != 0 || S32(b, 4) != 11) Wrong("header");
+    int32_t dir = S32(b, 8);
+    if (dir < 12 || size_t(dir) + 11 * 16 != b.size()) Wrong("directory");
+    static const char *const names[11] = {"E1M1",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                          "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+    fuzz::Bytes e[11];
+    for (int k = 0; k < 11; k++) {
+        size_t at = size_t(dir) + 16 * size_t(k);
+        int32_t start = S32(b, at), size = S32(b, at + 4);
+        char name[9] = {};
+        std::memcpy(name, &b[at + 8], 8);
+        if (std::strcmp(name, names[k]) != 0) Wrong("entry names");
+        if (start < 0 || size < 0 || int64_t(start) + size > dir) Wrong("entry outside the file");
+        e[k].assign(b.begin() + start, b.begin() + start + size);
+    }
+    if (!rebuilt) return;
+    const fuzz::Bytes &linedefs = e[2], &vertexes = e[4], &segs = e[5], &ssectors = e[6], &nodes = e[7],
+                      &reject = e[9], &blockmap = e[10];
+    int nl = int(linedefs.size() / 14), nv = int(vertexes.size() / 4), nsegs = int(segs.size() / 12);
+    int nss = int(ssectors.size() / 4), nn = int(nodes.size() / 28);
+    for (int i = 0; i < nsegs; i++) {
+        size_t at = 12 * size_t(i);
+        if (U16(segs, at) >= nv || U16(segs, at + 2) >= nv) Wrong("seg vertex");
+        if (U16(segs, at + 6) >= nl) Wrong("seg LineDef");
+        if (U16(segs, at + 8) > 1) Wrong("seg side");
+    }
+    int next = 0;
+    for (int i = 0; i < nss; i++) {
+        int num = U16(ssectors, 4 * size_t(i)), first = U16(ssectors, 4 * size_t(i) + 2);
+        if (num < 1 || first != next) Wrong("sub-sector segs");
+        next += num;
+    }
+    if (next != nsegs) Wrong("segs outside the sub-sectors");
+    if (nss > 1 && nn != nss - 1) Wrong("number of nodes");
+    std::vector<int> ssused(size_t(nss), 0), nodeused(size_t(nn), 0);
+    for (int i = 0; i < nn; i++)
+        for (int k = 0; k < 2; k++) {
+            int child = U16(nodes, 28 * size_t(i) + 24 + 2 * size_t(k));
+            if (child & 0x8000) {
+                if ((child & 0x7fff) >= nss) Wrong("node child sub-sector");
+                ssused[size_t(child & 0x7fff)]++;
+            } else {
+                // Post-order: children are written before their parent.
+                if (child >= i) Wrong("node child node");
+                nodeused[size_t(child)]++;
+            }
+        }
+    for (int i = 0; i < nn; i++)
+        if (nodeused[size_t(i)] != (i == nn - 1 ? 0 : 1)) Wrong("node tree");
+    if (nn > 0)
+        for (int u : ssused)
+            if (u != 1) Wrong("sub-sector tree");
+    if (reject.size() != size_t((numsectors * numsectors + 7) / 8)) Wrong("REJECT size");
+    if (blockmap.size() < 8) Wrong("BLOCKMAP header");
+    // A level too large for the game's BLOCKMAP (16-bit offsets and origin)
+    // is saved with a warning; its lists cannot be followed.
+    int minx = 32767, miny = 32767;
+    for (int v = 0; v < nv; v++) {
+        minx = std::min(minx, int(int16_t(U16(vertexes, 4 * size_t(v))))),
+        miny = std::min(miny, int(int16_t(U16(vertexes, 4 * size_t(v) + 2))));
+    }
+    if (blockmap.size() / 2 > 32767 || minx - 72 < -32768 || miny - 72 < -32768) return;
+    int x0 = int16_t(U16(blockmap, 0)), y0 = int16_t(U16(blockmap, 2));
+    int cols = U16(blockmap, 4), rows = U16(blockmap, 6);
+    size_t words = blockmap.size() / 2;
+    if (cols < 1 || rows < 1 || 4 + size_t(cols) * size_t(rows) > words) Wrong("BLOCKMAP size");
+    for (int blk = 0; blk < cols * rows; blk++) {
+        size_t ofs = size_t(U16(blockmap, 8 + 2 * size_t(blk)));
+        if (ofs < 4 + size_t(cols * rows) || ofs >= words || U16(blockmap, 2 * ofs) != 0) Wrong("BLOCKMAP list");
+        size_t w = ofs + 1;
+        while (w < words && U16(blockmap, 2 * w) != 0xffff) {
+            if (U16(blockmap, 2 * w) >= nl) Wrong("BLOCKMAP LineDef");
+            w++;
+        }
+        if (w >= words) Wrong("BLOCKMAP list end");
+    }
+    // Only when the lists fit the game's 16-bit offsets and the map its
+    // coordinates: then every LineDef is in the block of its start.
+    for (int n = 0; n < nl; n++) {
+        int v = U16(linedefs, 14 * size_t(n));
+        int x = int16_t(U16(vertexes, 4 * size_t(v))), y = int16_t(U16(vertexes, 4 * size_t(v) + 2));
+        int col = (x - x0) / 128, row = (y - y0) / 128;
+        if (x < x0 || y < y0 || col >= cols || row >= rows) Wrong("vertex outside the BLOCKMAP");
+        size_t ofs = size_t(U16(blockmap, 8 + 2 * size_t(row * cols + col)));
+        bool found = false;
+        for (size_t w = ofs + 1; w < words && U16(blockmap, 2 * w) != 0xffff && !found; w++)
+            found = U16(blockmap, 2 * w) == n;
+        if (!found) Wrong("LineDef missing from the block of its start");
+    }
 }
 
 } // namespace
@@ -129,7 +254,9 @@ int FuzzSave(const uint8_t *data, size_t size) {
             ReadLevelData(1, 1);
         }
         MadeMapChanges = !unchanged;
+        int numsectors = NumSectors;
         if (SaveLevelData("E1M1.WAD")) {
+            CheckSavedFile(!unchanged, numsectors);
             // The saved file is now the level's patch WAD: it must load.
             ForgetLevelData();
             ReadLevelData(1, 1);
