@@ -23,10 +23,18 @@ void SaveDefaults() {
     for (int k = 0; options[k].opt_type != OPT_END; k++) {
         void *p = options[k].data_ptr;
         switch (options[k].opt_type) {
-        case OPT_BOOLEAN: Defaults[k].b = *static_cast<Bool *>(p); break;
-        case OPT_INTEGER: Defaults[k].i = *static_cast<int16_t *>(p); break;
-        case OPT_STRING: Defaults[k].s = *static_cast<const char **>(p); break;
-        default: Defaults[k].list = *static_cast<char ***>(p); break;
+        case OPT_BOOLEAN:
+            Defaults[k].b = *static_cast<Bool *>(p);
+            break;
+        case OPT_INTEGER:
+            Defaults[k].i = *static_cast<int16_t *>(p);
+            break;
+        case OPT_STRING:
+            Defaults[k].s = *static_cast<const char **>(p);
+            break;
+        default:
+            Defaults[k].list = *static_cast<char ***>(p);
+            break;
         }
     }
     Saved = true;
@@ -36,9 +44,15 @@ void RestoreDefaults() {
     for (int k = 0; options[k].opt_type != OPT_END; k++) {
         void *p = options[k].data_ptr;
         switch (options[k].opt_type) {
-        case OPT_BOOLEAN: *static_cast<Bool *>(p) = Defaults[k].b; break;
-        case OPT_INTEGER: *static_cast<int16_t *>(p) = Defaults[k].i; break;
-        case OPT_STRING: *static_cast<const char **>(p) = Defaults[k].s; break;
+        case OPT_BOOLEAN:
+            *static_cast<Bool *>(p) = Defaults[k].b;
+            break;
+        case OPT_INTEGER:
+            *static_cast<int16_t *>(p) = Defaults[k].i;
+            break;
+        case OPT_STRING:
+            *static_cast<const char **>(p) = Defaults[k].s;
+            break;
         default: {
             // The two list options share PatchWads: release it once.
             char ***list = static_cast<char ***>(p);

@@ -19,7 +19,8 @@ Picture Pattern(int w, int h, int seed, bool holes) {
 
 Bytes Flat(int seed) {
     Bytes b;
-    for (int i = 0; i < 4096; i++) b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
+    for (int i = 0; i < 4096; i++)
+        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
     return b;
 }
 
@@ -33,7 +34,8 @@ LevelData TwoRooms() {
     auto line = [&](int16_t a, int16_t b, int16_t s1, int16_t s2, int16_t flags) {
         l.linedefs.push_back({a, b, flags, 0, 0, s1, s2});
     };
-    for (int16_t s : {0, 0, 0, 1, 1, 1, 0, 1}) side(s);
+    for (int16_t s : {0, 0, 0, 1, 1, 1, 0, 1})
+        side(s);
     line(0, 1, 0, -1, 1);
     line(1, 2, 1, -1, 1);
     line(3, 0, 2, -1, 1);

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
@@ -31,14 +34,23 @@ std::string WorkDir;
     throw Fatal{};
 }
 
-// Open file descriptors of the process.
-int OpenFiles() {
-    int n = 0;
+// Open file descriptors of the process (with the one that lists them).
+std::set<int> OpenFiles() {
+    std::set<int> fds;
     std::error_code ec;
     for (auto it = fs::directory_iterator("/proc/self/fd", ec); !ec && it != fs::directory_iterator();
          it.increment(ec))
-        n++;
-    return n;
+        fds.insert(std::atoi(it->path().filename().c_str()));
+    return fds;
+}
+
+// Files opened since before, left open.
+std::vector<int> LeftOpen(const std::set<int> &before) {
+    std::set<int> now = OpenFiles(), again = OpenFiles();
+    std::vector<int> left;
+    for (int fd : now)
+        if (!before.count(fd) && again.count(fd)) left.push_back(fd);
+    return left;
 }
 
 void RemoveWorkDir() {
@@ -53,7 +65,7 @@ void Setup(bool quiet) {
     // TALVERIN_FUZZ_TMP (fuzz/run.sh), else a RAM disk when there is one:
     // the targets write their inputs as files.
     const char *env = std::getenv("TALVERIN_FUZZ_TMP");
-    fs::path base = env && *env          ? fs::path(env)
+    fs::path base = env && *env              ? fs::path(env)
                     : fs::exists("/dev/shm") ? fs::path("/dev/shm")
                                              : fs::temp_directory_path();
     fs::create_directories(base);
@@ -91,7 +103,7 @@ bool Run(const std::function<void()> &fn, const std::vector<std::string> &keep,
          const std::function<void()> &after) {
     bool finished = true;
     uint64_t before = MemoryInUse();
-    int files = OpenFiles();
+    std::set<int> files = OpenFiles();
     try {
         fn();
     } catch (const Fatal &) {
@@ -106,9 +118,16 @@ bool Run(const std::function<void()> &fn, const std::vector<std::string> &keep,
     CloseWadFiles();
     PlatformResetInput();
     if (after) after();
-    if (OpenFiles() != files) {
-        std::fprintf(stderr, "%d files left open\n", OpenFiles() - files);
-        std::abort();
+    std::vector<int> left = LeftOpen(files);
+    if (!left.empty()) {
+        if (finished) {
+            std::fprintf(stderr, "%d files left open\n", int(left.size()));
+            std::abort();
+        }
+        // The program ends at a fatal error, closing everything; here the
+        // process goes on, and must not run out of files.
+        for (int fd : left)
+            ::close(fd);
     }
     if (finished && MemoryInUse() != before) {
         std::fprintf(stderr, "%lld bytes allocated and never released\n",
@@ -119,7 +138,8 @@ bool Run(const std::function<void()> &fn, const std::vector<std::string> &keep,
     for (auto &e : fs::directory_iterator(WorkDir, ec)) {
         std::string name = e.path().filename().string();
         bool kept = false;
-        for (auto &k : keep) kept = kept || k == name;
+        for (auto &k : keep)
+            kept = kept || k == name;
         if (!kept) fs::remove_all(e.path(), ec);
     }
     return finished;

@@ -29,9 +29,10 @@ const std::string &Dir();
 // and the call returns false; true when fn ran to its end.  Afterwards the
 // level, the texture lists and the WADs are released whatever happened, and
 // the working folder holds only the files named in keep.  When fn ran to
-// its end, everything it allocated must have been released again, and in
-// every case no file may be left open (else the process aborts, which the
-// fuzzer reports).  after, when given, runs between fn and these checks (to
+// its end, everything it allocated must have been released again and no
+// file may be left open (else the process aborts, which the fuzzer
+// reports); after a ProgError the files left open are closed, as the end of
+// the program would close them.  after, when given, runs between fn and these checks (to
 // undo what fn keeps on purpose).
 bool Run(const std::function<void()> &fn, const std::vector<std::string> &keep = {},
          const std::function<void()> &after = nullptr);
@@ -52,13 +53,13 @@ void OpenWads(const std::vector<Bytes> &files);
 
 // Each target file ends with TALVERIN_FUZZ_TARGET(FuzzNAME).
 #ifdef TALVERIN_FUZZ_MAIN
-#define TALVERIN_FUZZ_TARGET(fn)                                                                              \
-    extern "C" int LLVMFuzzerInitialize(int *, char ***) {                                                    \
-        fuzz::Setup(true);                                                                                    \
-        return 0;                                                                                             \
-    }                                                                                                         \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {                                 \
-        return fn(data, size);                                                                                \
+#define TALVERIN_FUZZ_TARGET(fn)                                                                             \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***) {                                                   \
+        fuzz::Setup(true);                                                                                   \
+        return 0;                                                                                            \
+    }                                                                                                        \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {                                \
+        return fn(data, size);                                                                               \
     }
 #else
 #define TALVERIN_FUZZ_TARGET(fn)

@@ -2,25 +2,38 @@
 // directory (at most four) is loaded and released again.
 //
 // Input: up to three files separated by "#WAD#"; the first is the main WAD.
+// A last part of exactly four bytes is no file but a limit of the heap in
+// bytes (little-endian, as TALVERIN_HEAP), so that the swapper runs and
+// memory runs out while damaged levels load.
 #include <cstring>
 
 #include "fuzz/fuzz.h"
 #include "levels/levels.h"
+#include "memory/memory.h"
 #include "wads/wads.h"
 
 int FuzzLevel(const uint8_t *data, size_t size) {
-    std::vector<fuzz::Bytes> files = fuzz::SplitFiles(data, size, 3);
-    fuzz::Run([&] {
-        fuzz::OpenWads(files);
-        int loaded = 0;
-        for (MDirPtr m = MasterDir; m && loaded < 4; m = m->next) {
-            const char *n = m->dir.name;
-            if (!IsLevelName(n) || n[1] < '0' || n[1] > '9' || n[3] < '0' || n[3] > '9') continue;
-            ReadLevelData(n[1] - '0', n[3] - '0');
-            ForgetLevelData();
-            loaded++;
-        }
-    });
+    std::vector<fuzz::Bytes> files = fuzz::SplitFiles(data, size, 4);
+    uint32_t heap = 0;
+    if (files.size() > 1 && files.back().size() == 4) {
+        const fuzz::Bytes &h = files.back();
+        heap = uint32_t(h[0]) | uint32_t(h[1]) << 8 | uint32_t(h[2]) << 16 | uint32_t(h[3]) << 24;
+        files.pop_back();
+    }
+    fuzz::Run(
+        [&] {
+            fuzz::OpenWads(files);
+            SetMemoryLimit(heap ? MemoryInUse() + heap : 0);
+            int loaded = 0;
+            for (MDirPtr m = MasterDir; m && loaded < 4; m = m->next) {
+                const char *n = m->dir.name;
+                if (!IsLevelName(n) || n[1] < '0' || n[1] > '9' || n[3] < '0' || n[3] > '9') continue;
+                ReadLevelData(n[1] - '0', n[3] - '0');
+                ForgetLevelData();
+                loaded++;
+            }
+        },
+        {}, [] { SetMemoryLimit(0); });
     return 0;
 }
 

@@ -23,7 +23,8 @@ bool Unchanged(const char *name, const fuzz::Bytes &want) {
     if (!f) return false;
     fuzz::Bytes got;
     int c;
-    while ((c = std::getc(f)) != EOF) got.push_back(static_cast<uint8_t>(c));
+    while ((c = std::getc(f)) != EOF)
+        got.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
     return got == want;
 }

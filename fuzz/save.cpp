@@ -8,20 +8,27 @@
 //           bit 1 records put straight into memory (references out of range
 //           reach the saver; otherwise the loader refuses or clears them),
 //           bit 2 geometry unchanged (the derived entries are copied),
+//           bit 3 a heap limit (byte 6 times 1024 bytes beyond what is in
+//           use once the level is in memory), so that the swapper runs and
+//           memory runs out while saving,
 //           bits 4-7 choose the split factor;
-//   bytes 1-5  numbers of vertices, LineDefs, SideDefs, Sectors, Things;
+//   bytes 1-5  numbers of vertices, LineDefs, SideDefs, Sectors, Things,
+//   then the heap byte when bit 3 is set;
 //   then the records (vertex 2 or 4 bytes; LineDef start, end, flags, first
 //   and second SideDef; SideDef Sector and texture; Sector floor, ceiling,
 //   light; Thing x, y, type), a reference byte of 255 meaning -1 and 254
 //   meaning -2; the rest is the level's SEGS entry (copied when unchanged).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz.h"
 #include "levels/levels.h"
 #include "levels/saveui.h"
+#include "memory/memory.h"
+#include "nodes/nodes.h"
 #include "support/wadwriter.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
@@ -61,7 +68,8 @@ void PutLevel(const fixture::LevelData &l) {
         Things[i] = {t.x, t.y, t.angle, t.type, t.when};
     }
     ResizeLevelArray(KIND_VERTEX, int32_t(l.vertexes.size()));
-    for (size_t i = 0; i < l.vertexes.size(); i++) Vertexes[i] = {l.vertexes[i].x, l.vertexes[i].y};
+    for (size_t i = 0; i < l.vertexes.size(); i++)
+        Vertexes[i] = {l.vertexes[i].x, l.vertexes[i].y};
     ResizeLevelArray(KIND_LINEDEF, int32_t(l.linedefs.size()));
     for (size_t i = 0; i < l.linedefs.size(); i++) {
         auto &d = l.linedefs[i];
@@ -113,13 +121,16 @@ void CheckSavedFile(bool rebuilt, int numsectors) {
     if (!f) Wrong("no file");
     fuzz::Bytes b;
     int c;
-    while ((c = std::getc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
+    while ((c = std::getc(f)) != EOF)
+        b.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
+    // For a closer look at a finding: TALVERIN_FUZZ_SAVED=FILE keeps a copy.
+    if (const char *keep = std::getenv("TALVERIN_FUZZ_SAVED")) fuzz::WriteFile(keep, b);
     if (b.size() < 12 || std::memcmp(b.data(), "PWAD", 4) != 0 || S32(b, 4) != 11) Wrong("header");
     int32_t dir = S32(b, 8);
     if (dir < 12 || size_t(dir) + 11 * 16 != b.size()) Wrong("directory");
-    static const char *const names[11] = {"E1M1",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                          "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+    static const char *const names[11] = {"E1M1",     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                          "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
     fuzz::Bytes e[11];
     for (int k = 0; k < 11; k++) {
         size_t at = size_t(dir) + 16 * size_t(k);
@@ -144,7 +155,8 @@ void CheckSavedFile(bool rebuilt, int numsectors) {
     int next = 0;
     for (int i = 0; i < nss; i++) {
         int num = U16(ssectors, 4 * size_t(i)), first = U16(ssectors, 4 * size_t(i) + 2);
-        if (num < 1 || first != next) Wrong("sub-sector segs");
+        // A level without segs is one empty sub-sector.
+        if ((num < 1 && nsegs > 0) || first != next) Wrong("sub-sector segs");
         next += num;
     }
     if (next != nsegs) Wrong("segs outside the sub-sectors");
@@ -183,7 +195,8 @@ void CheckSavedFile(bool rebuilt, int numsectors) {
     if (cols < 1 || rows < 1 || 4 + size_t(cols) * size_t(rows) > words) Wrong("BLOCKMAP size");
     for (int blk = 0; blk < cols * rows; blk++) {
         size_t ofs = size_t(U16(blockmap, 8 + 2 * size_t(blk)));
-        if (ofs < 4 + size_t(cols * rows) || ofs >= words || U16(blockmap, 2 * ofs) != 0) Wrong("BLOCKMAP list");
+        if (ofs < 4 + size_t(cols * rows) || ofs >= words || U16(blockmap, 2 * ofs) != 0)
+            Wrong("BLOCKMAP list");
         size_t w = ofs + 1;
         while (w < words && U16(blockmap, 2 * w) != 0xffff) {
             if (U16(blockmap, 2 * w) >= nl) Wrong("BLOCKMAP LineDef");
@@ -213,6 +226,7 @@ int FuzzSave(const uint8_t *data, size_t size) {
     int flags = r.U8();
     bool grid = flags & 1, direct = flags & 2, unchanged = flags & 4;
     int nv = r.U8(), nl = r.U8(), ns = r.U8(), nsec = r.U8(), nt = r.U8();
+    uint32_t heap = flags & 8 ? 1024u * (1u + r.U8()) : 0;
     fixture::LevelData l;
     for (int i = 0; i < nv; i++) {
         int16_t x = grid ? int16_t(r.S8() * 8) : r.S16();
@@ -242,26 +256,37 @@ int FuzzSave(const uint8_t *data, size_t size) {
     fixture::Wad w("IWAD");
     w.AddLevel("E1M1", inwad);
     fuzz::Bytes wad = w.Build();
-    fuzz::Run([&] {
-        Expert = 1;
-        SaveUiBatch = 1;
-        SplitFactor = SplitFactors[flags >> 4];
-        fuzz::OpenWads({wad});
-        if (direct) {
-            Level = FindMasterDir(MasterDir, "E1M1");
-            PutLevel(l);
-        } else {
-            ReadLevelData(1, 1);
-        }
-        MadeMapChanges = !unchanged;
-        int numsectors = NumSectors;
-        if (SaveLevelData("E1M1.WAD")) {
-            CheckSavedFile(!unchanged, numsectors);
-            // The saved file is now the level's patch WAD: it must load.
-            ForgetLevelData();
-            ReadLevelData(1, 1);
-        }
-    });
+    fuzz::Run(
+        [&] {
+            Expert = 1;
+            SaveUiBatch = 1;
+            SplitFactor = SplitFactors[flags >> 4];
+            fuzz::OpenWads({wad});
+            if (direct) {
+                Level = FindMasterDir(MasterDir, "E1M1");
+                PutLevel(l);
+            } else {
+                ReadLevelData(1, 1);
+            }
+            MadeMapChanges = !unchanged;
+            int numsectors = NumSectors;
+            if (heap) SetMemoryLimit(MemoryInUse() + heap);
+            if (SaveLevelData("E1M1.WAD")) {
+                CheckSavedFile(!unchanged, numsectors);
+                // The saved file is now the level's patch WAD: it must load.
+                ForgetLevelData();
+                ReadLevelData(1, 1);
+            }
+        },
+        {}, [] {
+            SetMemoryLimit(0);
+            // A fatal error inside the node builder ends the program with its
+            // lists half made; the next run starts as a new program would.
+            Segs = LastSeg = nullptr;
+            SSectors = LastSSector = nullptr;
+            Nodes = nullptr;
+            NumSegs = NumSSectors = NumNodes = 0;
+        });
     return 0;
 }
 

@@ -37,9 +37,12 @@ Bytes Join(std::initializer_list<Bytes> files) {
 
 // A compact level of the save target (see fuzz/save.cpp).
 Bytes CompactLevel(int flags, const LevelData &l) {
-    Bytes b = {static_cast<uint8_t>(flags), static_cast<uint8_t>(l.vertexes.size()),
-               static_cast<uint8_t>(l.linedefs.size()), static_cast<uint8_t>(l.sidedefs.size()),
-               static_cast<uint8_t>(l.sectors.size()), static_cast<uint8_t>(l.things.size())};
+    Bytes b = {static_cast<uint8_t>(flags),
+               static_cast<uint8_t>(l.vertexes.size()),
+               static_cast<uint8_t>(l.linedefs.size()),
+               static_cast<uint8_t>(l.sidedefs.size()),
+               static_cast<uint8_t>(l.sectors.size()),
+               static_cast<uint8_t>(l.things.size())};
     auto ref = [](int v) { return static_cast<uint8_t>(v == -1 ? 255 : v); };
     for (auto &v : l.vertexes) {
         if (flags & 1) {
@@ -94,28 +97,34 @@ void WriteSeeds(const std::string &dir) {
         Seed(t, "main-patch-other", Join({main, patch, third}));
     }
 
-    Seed("config", "defaults", Text("# TALVERIN.INI\nexpert = yes\nmain = HERETIC.WAD\n"
-                                    "file = MYLEVEL.WAD   OTHER.WAD\nwalltexture = SANDSQ2\nreminder1 = no\n"));
-    Seed("config", "every-type", Text("debug=on\nzoom = 70000\nvideo=-3\npwad = A.WAD\npwad = B.WAD\n"
-                                      "bgi = VGA256\nsplitfactor = 12x\nceilheight=  -8  \r\n"
-                                      "select0 = FALSE\nfloortexture = FLOOR03 \n"));
+    Seed("config", "defaults",
+         Text("# TALVERIN.INI\nexpert = yes\nmain = HERETIC.WAD\n"
+              "file = MYLEVEL.WAD   OTHER.WAD\nwalltexture = SANDSQ2\nreminder1 = no\n"));
+    Seed("config", "every-type",
+         Text("debug=on\nzoom = 70000\nvideo=-3\npwad = A.WAD\npwad = B.WAD\n"
+              "bgi = VGA256\nsplitfactor = 12x\nceilheight=  -8  \r\n"
+              "select0 = FALSE\nfloortexture = FLOOR03 \n"));
     Seed("config", "errors", Text("expert yes\n"));
 
-    Seed("prompt", "listings", Text("?\nW\nM\nL MAIN.WAD\nL PATCH.WAD LIST.TXT\nM MASTER.TXT\nD PNAMES\n"
-                                    "D TEXTURE1 DUMP.TXT\nQ\n"));
-    Seed("prompt", "transfers", Text("S THINGS ONE.WAD\nX PLAYPAL PAL.RAW\nI PAL.RAW NEWPAL\nR NEWPAL.WAD\n"
-                                     "R ONE.WAD\nW\nG GROUP.WAD\nB NEW.WAD\nB MAIN.WAD\nX THINGS PATCH.WAD\n"
-                                     "I MAIN.WAD MAIN\nQ\n"));
+    Seed("prompt", "listings",
+         Text("?\nW\nM\nL MAIN.WAD\nL PATCH.WAD LIST.TXT\nM MASTER.TXT\nD PNAMES\n"
+              "D TEXTURE1 DUMP.TXT\nQ\n"));
+    Seed("prompt", "transfers",
+         Text("S THINGS ONE.WAD\nX PLAYPAL PAL.RAW\nI PAL.RAW NEWPAL\nR NEWPAL.WAD\n"
+              "R ONE.WAD\nW\nG GROUP.WAD\nB NEW.WAD\nB MAIN.WAD\nX THINGS PATCH.WAD\n"
+              "I MAIN.WAD MAIN\nQ\n"));
     Seed("prompt", "editor", Text("E 1 2\n"));
     Seed("prompt", "create", Text("c 1 1\n"));
     Seed("prompt", "viewer", Text("v SPRA0\n"));
-    Seed("prompt", "bad-arguments", Text("E 0\nE 4 2\nE 1 99999999999\nS\nS TOOLONGNAME X\nX A.B C\nI\n"
-                                         "L NOWAD.WAD\nR MISSING.WAD\nZ\n\nquit\n"));
+    Seed("prompt", "bad-arguments",
+         Text("E 0\nE 4 2\nE 1 99999999999\nS\nS TOOLONGNAME X\nX A.B C\nI\n"
+              "L NOWAD.WAD\nR MISSING.WAD\nZ\n\nquit\n"));
 
     LevelData two;
     two.vertexes = {{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}};
     two.sectors = {{0, 128, "", "", 160, 0, 0}, {16, 112, "", "", 200, 0, 0}};
-    for (int16_t s : {0, 0, 0, 1, 1, 1, 0, 1}) two.sidedefs.push_back({0, 0, "", "", "", s});
+    for (int16_t s : {0, 0, 0, 1, 1, 1, 0, 1})
+        two.sidedefs.push_back({0, 0, "", "", "", s});
     two.linedefs = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}, {3, 0, 1, 0, 0, 2, -1},
                     {2, 4, 1, 0, 0, 3, -1}, {4, 5, 1, 0, 0, 4, -1}, {5, 3, 1, 0, 0, 5, -1},
                     {2, 3, 4, 0, 0, 6, 7}};

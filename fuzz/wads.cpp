@@ -13,7 +13,8 @@ int FuzzWads(const uint8_t *data, size_t size) {
     fuzz::Run([&] {
         fuzz::OpenWads(files);
         ListMasterDirectory(stdout);
-        for (WadPtr w = WadFileList; w; w = w->next) ListFileDirectory(stdout, w);
+        for (WadPtr w = WadFileList; w; w = w->next)
+            ListFileDirectory(stdout, w);
         // The first entry of each kind of name, as the prompt's D command.
         int dumps = 0;
         for (MDirPtr m = MasterDir; m && dumps < 4; m = m->next, dumps++) {

@@ -25,8 +25,9 @@ using Target = int (*)(const uint8_t *, size_t);
 
 const std::map<std::string, Target> &Targets() {
     static const std::map<std::string, Target> t = {
-        {"wads", FuzzWads},     {"level", FuzzLevel},   {"texnames", FuzzTexnames}, {"pictures", FuzzPictures},
-        {"config", FuzzConfig}, {"prompt", FuzzPrompt}, {"save", FuzzSave},
+        {"wads", FuzzWads},         {"level", FuzzLevel},   {"texnames", FuzzTexnames},
+        {"pictures", FuzzPictures}, {"config", FuzzConfig}, {"prompt", FuzzPrompt},
+        {"save", FuzzSave},
     };
     return t;
 }
@@ -75,7 +76,8 @@ TEST(FuzzInputs, EveryKeptInputEndsCleanlyWithItsMessage) {
         }
     }
     // Every entry of the table names a kept input.
-    for (auto &[key, text] : Expected()) EXPECT_TRUE(fs::exists(fs::path(InputDir) / key)) << key;
+    for (auto &[key, text] : Expected())
+        EXPECT_TRUE(fs::exists(fs::path(InputDir) / key)) << key;
     EXPECT_GT(replayed, 0);
 }
 
