@@ -5,7 +5,8 @@
 // Input: up to three files separated by "#WAD#"; the first is the main WAD.
 // The first sixteen entries of the merged directory are each drawn as a
 // picture and as a flat, the first sixteen wall textures of TEXTURE1 and
-// TEXTURE2 as wall textures.
+// TEXTURE2 as wall textures; then the wall texture, floor texture and
+// sprite choosers are walked with a few keys.
 #include "fuzz/fuzz.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
@@ -41,6 +42,20 @@ int FuzzPictures(const uint8_t *data, size_t size) {
             int w, h;
             GetWallTextureSize(&w, &h, WTexture[i]);
         }
+        // The choosers over the lists, walking them with their previews
+        // (the sprites between S_START and S_END).
+        ReadFTextureNames();
+        char name[9] = "";
+        PlatformResetInput();
+        // Each key after enough polls for the preview to be drawn in full.
+        for (const char *key : {"key Down", "key End", "key PgUp", "key Enter", "key Home", "key Down",
+                                "key Esc", "key Down", "key Esc"}) {
+            PlatformPushInputLine("poll 1000");
+            PlatformPushInputLine(key);
+        }
+        ChooseWallTexture(-1, -1, "Wall", NumWTexture, WTexture, name);
+        ChooseFloorTexture(-1, -1, "Floor", NumFTexture, FTexture, name);
+        ChooseSprite(-1, -1, "Sprite", nullptr);
     });
     return 0;
 }

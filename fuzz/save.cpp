@@ -278,7 +278,8 @@ int FuzzSave(const uint8_t *data, size_t size) {
                 ReadLevelData(1, 1);
             }
         },
-        {}, [] {
+        {},
+        [] {
             SetMemoryLimit(0);
             // A fatal error inside the node builder ends the program with its
             // lists half made; the next run starts as a new program would.

@@ -97,6 +97,11 @@ void WriteSeeds(const std::string &dir) {
         Seed(t, "main-patch-other", Join({main, patch, third}));
     }
 
+    // A heap of 16 KiB and of 64 KiB beyond the WADs: the swapper runs,
+    // memory runs out.
+    Seed("level", "main-heap16k", Join({main, Bytes{0x00, 0x40, 0x00, 0x00}}));
+    Seed("level", "main-patch-heap64k", Join({main, patch, Bytes{0x00, 0x00, 0x01, 0x00}}));
+
     Seed("config", "defaults",
          Text("# TALVERIN.INI\nexpert = yes\nmain = HERETIC.WAD\n"
               "file = MYLEVEL.WAD   OTHER.WAD\nwalltexture = SANDSQ2\nreminder1 = no\n"));
@@ -134,6 +139,9 @@ void WriteSeeds(const std::string &dir) {
     Seed("save", "two-rooms-grid", CompactLevel(1, two));
     Seed("save", "two-rooms-direct", CompactLevel(3, two));
     Seed("save", "two-rooms-unchanged", CompactLevel(4 | 1, two));
+    Bytes heap = CompactLevel(8 | 1, two);
+    heap.insert(heap.begin() + 6, 3); // 4 KiB
+    Seed("save", "two-rooms-heap", heap);
 }
 
 } // namespace fuzz
