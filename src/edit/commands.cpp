@@ -6,7 +6,9 @@
 
 #include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/checks.h"
 #include "editobj/editobj.h"
+#include "editobj/shapes.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "memory/memory.h"
@@ -300,11 +302,11 @@ void QuitCommand() {
     }
     char *name = GetWadFileName(Episode, Mission);
     if (name) {
-        SaveLevelData(name);
+        // A refused save has told the user why; the level stays open.
+        if (SaveLevelData(name)) LeaveEditor = 1;
         FreeMemory(name);
-        LeaveEditor = 1;
-    } else
-        RedrawMap = 1;
+    }
+    if (!LeaveEditor) RedrawMap = 1;
 }
 
 void SaveCommand() {
@@ -366,10 +368,8 @@ void SaveAsCommand() {
 
 // Standard shapes: the new LineDefs become the selection in the LineDefs mode.
 void StandardObjectCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     int oldnum = NumLineDefs;
-    NotImplemented(); // InsertStandardObject(x0, y0, PointerMapX(), PointerMapY())
+    InsertStandardObject(x0, y0, PointerMapX(), PointerMapY());
     if (NumLineDefs > oldnum) {
         ForgetSelection(&Selected);
         ChangeEditMode(KIND_LINEDEF, false);
@@ -383,11 +383,9 @@ void StandardObjectCommand(int x0, int y0) {
 }
 
 void MiscCommand(int x0, int y0) {
-    (void)x0;
-    (void)y0;
     {
         TemporarySelection temp;
-        NotImplemented(); // MiscOperations(x0, y0, EditMode, &Selected)
+        MiscOperations(x0, y0, EditMode, &Selected);
     }
     CurObject = -1;
     StopDragAndBox();
@@ -398,6 +396,20 @@ void EditObjectsCommand() {
     {
         TemporarySelection temp;
         EditObjectsInfo(0, 30, EditMode, Selected);
+    }
+    RedrawMap = 1;
+    StopDragAndBox();
+}
+
+// The checks may delete and renumber objects: a selection or a current
+// object taken before them may name objects that are gone.
+void CheckCommand(int x0, int y0) {
+    int16_t before[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    CheckLevel(x0, y0);
+    int16_t after[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
+    if (std::memcmp(before, after, sizeof before) != 0) {
+        ForgetSelection(&Selected);
+        CurObject = -1;
     }
     RedrawMap = 1;
     StopDragAndBox();
@@ -455,15 +467,23 @@ void DeleteCommand() {
     RedrawMap = 1;
 }
 
+// Inserts an object; false when its array is full (InsertObject beeps and
+// adds nothing, and the last object must then be left as it is).
+bool InsertNew(int kind, int copyfrom, int x, int y) {
+    int before = GetMaxObjectNum(kind);
+    InsertObject(kind, copyfrom, x, y);
+    return GetMaxObjectNum(kind) > before;
+}
+
 // The LineDef joining two vertices in either direction, or a new one from
-// start to end.
+// start to end; -1 when there is none and no room for one.
 int FindOrAddLineDef(int start, int end) {
     ObjectsNeeded(KIND_LINEDEF, 0);
     for (int n = 0; n < NumLineDefs; n++)
         if ((LineDefs[n].start == start && LineDefs[n].end == end) ||
             (LineDefs[n].start == end && LineDefs[n].end == start))
             return n;
-    InsertObject(KIND_LINEDEF, -1, 0, 0);
+    if (!InsertNew(KIND_LINEDEF, -1, 0, 0)) return -1;
     ObjectsNeeded(KIND_LINEDEF, 0);
     int ld = NumLineDefs - 1;
     LineDefs[ld].start = static_cast<int16_t>(start);
@@ -481,15 +501,26 @@ void InsertChain(int altkey) {
     int firstv = count >= 3 ? Selected->objnum : -1;
     ChangeEditMode(KIND_LINEDEF, false, true);
     SelPtr p = Selected, prev = nullptr;
-    for (; p->next; prev = p, p = p->next)
-        p->objnum = static_cast<int16_t>(FindOrAddLineDef(p->next->objnum, p->objnum));
-    if (firstv >= 0 && (altkey & ShiftBits))
-        p->objnum = static_cast<int16_t>(FindOrAddLineDef(firstv, p->objnum));
-    else {
-        // The last entry is unlinked directly: its vertex number may equal a
-        // LineDef number earlier in the list.
+    int ld = 0;
+    for (; p->next; prev = p, p = p->next) {
+        if ((ld = FindOrAddLineDef(p->next->objnum, p->objnum)) < 0) break;
+        p->objnum = static_cast<int16_t>(ld);
+    }
+    if (ld >= 0 && firstv >= 0 && (altkey & ShiftBits) && (ld = FindOrAddLineDef(firstv, p->objnum)) >= 0) {
+        p->objnum = static_cast<int16_t>(ld);
+        return;
+    }
+    // The entries from p on still hold vertices (the last one, or all from
+    // where the LineDefs ran out): they are unlinked directly, since a
+    // vertex number may equal a LineDef number earlier in the list.
+    if (prev)
         prev->next = nullptr;
+    else
+        Selected = nullptr;
+    while (p) {
+        SelPtr next = p->next;
         FreeMemory(p);
+        p = next;
     }
 }
 
@@ -504,11 +535,12 @@ void InsertSector() {
             Notify(-1, -1, "Error: cannot add the new Sector", msg);
             return;
         }
-    InsertObject(KIND_SECTOR, -1, 0, 0);
+    if (!InsertNew(KIND_SECTOR, -1, 0, 0)) return;
     int s = NumSectors - 1;
     ChangeEditMode(KIND_SECTOR, false, true);
     for (SelPtr p = Selected; p; p = p->next) {
-        InsertObject(KIND_SIDEDEF, -1, 0, 0);
+        // Without room for more SideDefs the LineDefs done so far keep theirs.
+        if (!InsertNew(KIND_SIDEDEF, -1, 0, 0)) break;
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
         int sd = NumSideDefs - 1;
         SideDefs[sd].sector = static_cast<int16_t>(s);
@@ -536,9 +568,14 @@ void InsertSector() {
     SelectObject(&Selected, s);
 }
 
+// In 32 bits: the caller checks the result against the map's range.
 int SnapToGrid(int v) {
     if (GridScale <= 0) return v;
-    return static_cast<int16_t>((v + GridScale / 2) & ~(GridScale - 1));
+    return (v + GridScale / 2) & ~(GridScale - 1);
+}
+
+bool InMapRange(int v) {
+    return v >= -32768 && v <= 32767;
 }
 
 void InsertCommand(int altkey) {
@@ -549,9 +586,22 @@ void InsertCommand(int altkey) {
         InsertChain(altkey);
     else if (EditMode == KIND_LINEDEF && Selected)
         InsertSector();
-    else {
+    else if ((EditMode == KIND_THING || EditMode == KIND_VERTEX) &&
+             (!InMapRange(SnapToGrid(PointerMapX())) || !InMapRange(SnapToGrid(PointerMapY())))) {
+        // Beyond the map's edge a stored coordinate would wrap to the other
+        // side of the map.
+        Beep();
+        Notify(-1, -1, "Cannot insert the object here.",
+               "A coordinate would leave the map's range (-32768 to 32767).");
+    } else {
         ForgetSelection(&Selected);
-        InsertObject(EditMode, CurObject, SnapToGrid(PointerMapX()), SnapToGrid(PointerMapY()));
+        if (!InsertNew(EditMode, CurObject, SnapToGrid(PointerMapX()), SnapToGrid(PointerMapY()))) {
+            // The array is full: nothing was added, and the last object is
+            // not the new one.
+            StopDragAndBox();
+            RedrawMap = 1;
+            return;
+        }
         CurObject = GetMaxObjectNum(EditMode);
         if (EditMode == KIND_LINEDEF && CurObject >= 0) {
             ObjectsNeeded(KIND_LINEDEF, 0);
@@ -621,8 +671,8 @@ int MenuBarCommand(int key) {
         }
         StandardObjectCommand(282, 19);
         return 0;
-    case 0x2E:            // Check
-        NotImplemented(); // CheckLevel(354, 19)
+    case 0x2E: // Check
+        CheckCommand(354, 19);
         return 0;
     case 0x23: { // Help
         char i[32];
@@ -668,7 +718,7 @@ void ExecuteCommand(int key, int keychar, int altkey) {
         SaveAsCommand();
         break;
     case CMD_PREFERENCES:
-        NotImplemented(); // Preferences(-1, -1)
+        Preferences(-1, -1);
         RedrawMap = 1;
         break;
     case CMD_MISC:
@@ -678,8 +728,7 @@ void ExecuteCommand(int key, int keychar, int altkey) {
         StandardObjectCommand(-1, -1);
         break;
     case CMD_CHECK:
-        NotImplemented(); // CheckLevel(-1, -1)
-        RedrawMap = 1;
+        CheckCommand(-1, -1);
         break;
     case CMD_INFOBAR:
         InfoShown = !InfoShown;

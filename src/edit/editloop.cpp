@@ -221,9 +221,19 @@ void Redraw() {
     RedrawMap = 0;
 }
 
+// The least time one step of edge scrolling takes.  A pass of the loop runs
+// in a few milliseconds here, and a step of MoveSpeed * 2 pixels a pass would
+// fling the view to the map's bound the moment the pointer touches an edge;
+// paced, the view moves at about 1000 pixels a second (50 with MoveSpeed 1).
+// The headless display does not wait, so scripted passes still scroll a step
+// each.
+constexpr int EdgeScrollStepMs = 40;
+
 // Step 16: scrolling when the pointer reaches an edge of the screen.
 void EdgeScroll() {
     if (ShiftState() & ScrollLockBit) return;
+    Bool redraw = RedrawMap;
+    RedrawMap = 0;
     int amount = static_cast<int>(MoveSpeed * 2 / Scale);
     int margin = UseMouse ? 2 : 20;
     int edge = UseMouse ? 8 : 20;
@@ -262,6 +272,8 @@ void EdgeScroll() {
         }
     }
     if (push && OwnPointerInUse()) ToggleOwnPointer();
+    if (RedrawMap) PlatformDelay(EdgeScrollStepMs);
+    RedrawMap = RedrawMap || redraw;
 }
 
 // One pass of the loop.

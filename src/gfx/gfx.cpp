@@ -219,7 +219,9 @@ void DrawScreenMeter(int Xstart, int Ystart, int Xend, int Yend, float value) {
     if (std::isnan(value)) value = 1.0f;
     if (value < 0.0f) value = 0.0f;
     if (value > 1.0f) value = 1.0f;
-    int split = Xstart + 1 + static_cast<int>(static_cast<float>(Xend - Xstart - 2) * value);
+    // The product is exact in double precision (as on the coprocessor); in
+    // single precision 10 x 0.7f would round up to 7 and move the split.
+    int split = Xstart + 1 + static_cast<int>(static_cast<double>(Xend - Xstart - 2) * value);
     FillRange(split, Ystart + 1, Xend - 1, Yend - 1, TranslateToDoomColor(BLACK));
     FillRange(Xstart + 1, Ystart + 1, split, Yend - 1, TranslateToDoomColor(LIGHTGREEN));
 }

@@ -1,36 +1,17 @@
 // Graphics layer: graphics modes, the game palette, the sixteen colour
 // numbers, screen drawing, and the map view with drawing in map coordinates.
 //
-// Colours are always named by the PC's sixteen colour numbers below; in
+// Colours are always named by the PC's sixteen colour numbers (gfx/colours.h); in
 // 256-colour modes they are translated to entries of the game palette.  Raw
 // palette indices above 15 pass through unchanged.  The write mode, line
 // thickness, single pixels, image blocks and the drawing window come
 // straight from the platform (platform/display.h, included here).
 #pragma once
 
+#include "gfx/colours.h"
 #include "gfx/geometry.h"
 #include "platform/display.h"
 #include "zelk/talverin.h"
-
-// Colour numbers.
-enum {
-    BLACK = 0,
-    BLUE = 1,
-    GREEN = 2,
-    CYAN = 3,
-    RED = 4,
-    MAGENTA = 5,
-    BROWN = 6,
-    LIGHTGRAY = 7,
-    DARKGRAY = 8,
-    LIGHTBLUE = 9,
-    LIGHTGREEN = 10,
-    LIGHTCYAN = 11,
-    LIGHTRED = 12,
-    LIGHTMAGENTA = 13,
-    YELLOW = 14,
-    WHITE = 15,
-};
 
 // ---- Graphics modes and screen ----------------------------------------------
 

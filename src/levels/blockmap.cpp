@@ -12,17 +12,15 @@
 
 namespace {
 
-void WriteOrFail(FILE *file, const void *data, size_t size) {
-    if (size && std::fwrite(data, 1, size, file) != size) ProgError("error writing to file");
-}
-
 void PutWord(std::vector<uint8_t> &b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xff));
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
 }
 
 // Division rounding down, for block numbers left of or below the grid.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 
@@ -33,9 +31,10 @@ int32_t WriteReject(FILE *file) {
     int32_t size = (int32_t(NumSectors) * NumSectors + 7) / 8;
     uint8_t *buffer = static_cast<uint8_t *>(GetFarMemory(static_cast<uint32_t>(size)));
     std::memset(buffer, 0, static_cast<size_t>(size));
-    for (int i = 0; i < NumSectors; i++) SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
+    for (int i = 0; i < NumSectors; i++)
+        SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
     SaveUiMeter(SAVEUI_REJECT, 1.0);
-    WriteOrFail(file, buffer, static_cast<size_t>(size));
+    WriteBytes(file, buffer, size);
     FreeFarMemory(buffer);
     return size;
 }
@@ -70,10 +69,9 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
                 if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127))
                     hits.push_back({i * cols + j, static_cast<int16_t>(n)});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const std::pair<int, int16_t> &a, const std::pair<int, int16_t> &b) {
-                         return a.first < b.first;
-                     });
+    std::stable_sort(
+        hits.begin(), hits.end(),
+        [](const std::pair<int, int16_t> &a, const std::pair<int, int16_t> &b) { return a.first < b.first; });
 
     std::vector<uint8_t> table, lists;
     table.reserve(8 + 2 * size_t(blocks));
@@ -101,8 +99,8 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
         }
     }
     SaveUiMeter(SAVEUI_BLOCKMAP, 1.0);
-    WriteOrFail(file, table.data(), table.size());
-    WriteOrFail(file, lists.data(), lists.size());
+    WriteBytes(file, table.data(), static_cast<int32_t>(table.size()));
+    WriteBytes(file, lists.data(), static_cast<int32_t>(lists.size()));
 
     // The game reads the offsets and the origin as signed 16-bit numbers.
     *toolarge = offsettoolarge || x0 < -32768 || y0 < -32768;

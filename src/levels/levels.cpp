@@ -42,7 +42,8 @@ void ReadName(WadPtr w, char name[8]) {
 // entry must lie inside its file, and its records must be numbered by 16-bit
 // object numbers.
 int16_t RecordCount(MDirPtr entry, int32_t recsize, const char *level, const char *what) {
-    if (!entry) return 0;
+    // An empty entry has no data to check or read, wherever its start lies.
+    if (!entry || entry->dir.size == 0) return 0;
     CheckEntryInFile(entry->wadfile, entry->dir.start, entry->dir.size);
     int32_t n = entry->dir.size / recsize;
     if (n > 32767)
@@ -204,8 +205,9 @@ void ReadLevelData(int episode, int mission) {
             ReadName(w, sd.tex3);
             sd.sector = Read16(w);
             // -1 is what a SideDef made before any Sector has: the editor
-            // knows it, and the mapper can give the SideDef a Sector.
-            if (sd.sector < 0 || sd.sector >= nsectors) {
+            // knows it, and the mapper can give the SideDef a Sector.  It is
+            // kept as it is; any other number outside the Sectors becomes -1.
+            if (sd.sector != -1 && (sd.sector < 0 || sd.sector >= nsectors)) {
                 ClearedReference(name,
                                  "SideDef #%d refers to Sector #%d, but the level has only %d Sectors; "
                                  "reference cleared.",

@@ -18,7 +18,18 @@ namespace {
 // The ten entries after the marker, in their fixed order.
 const char *const kEntryNames[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
-enum { E_THINGS, E_LINEDEFS, E_SIDEDEFS, E_VERTEXES, E_SEGS, E_SSECTORS, E_NODES, E_SECTORS, E_REJECT, E_BLOCKMAP };
+enum {
+    E_THINGS,
+    E_LINEDEFS,
+    E_SIDEDEFS,
+    E_VERTEXES,
+    E_SEGS,
+    E_SSECTORS,
+    E_NODES,
+    E_SECTORS,
+    E_REJECT,
+    E_BLOCKMAP
+};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -29,29 +40,32 @@ void Put16(Bytes &b, int v) {
 
 void Put32(Bytes &b, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; i++)
+        b.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xff));
 }
 
-void PutName(Bytes &b, const char *name) { b.insert(b.end(), name, name + 8); }
-
-void WriteOrFail(FILE *file, const void *data, size_t size) {
-    if (size && std::fwrite(data, 1, size, file) != size) ProgError("error writing to file");
+void PutName(Bytes &b, const char *name) {
+    b.insert(b.end(), name, name + 8);
 }
 
 int32_t WriteBuffer(FILE *file, const Bytes &b) {
-    WriteOrFail(file, b.data(), b.size());
+    WriteBytes(file, b.data(), static_cast<int32_t>(b.size()));
     return static_cast<int32_t>(b.size());
 }
 
 // The master entry to copy an unchanged entry from.  It is looked for at its
-// place after the marker; when that entry has another name (a level whose
-// entries are missing or out of order), among the level's own entries (the
-// marker and up to ten after it, before the next marker).  Null when the
-// level has no such entry: it is then written empty.
+// place after the marker; when that entry has another name or lies past the
+// next level's marker (a level whose entries are missing or out of order),
+// among the level's own entries (the marker and up to ten after it, before
+// the next marker).  Null when the level has no such entry: it is then
+// written empty.
 MDirPtr CopySource(int entry) {
     const char *name = kEntryNames[entry];
     MDirPtr m = Level;
-    for (int i = 0; m && i <= entry; i++) m = m->next;
+    for (int i = 0; m && i <= entry; i++) {
+        m = m->next;
+        if (m && IsLevelName(m->dir.name)) m = nullptr;
+    }
     if (m && std::strncmp(m->dir.name, name, 8) == 0) return m;
     return FindLevelEntry(Level, name);
 }
@@ -62,15 +76,7 @@ int32_t CopyEntry(FILE *file, int entry) {
     if (!m || m->dir.size == 0) return 0;
     CheckEntryInFile(m->wadfile, m->dir.start, m->dir.size);
     BasicWadSeek(m->wadfile, m->dir.start);
-    char *buffer = static_cast<char *>(GetFarMemory(32770));
-    int32_t left = m->dir.size;
-    while (left > 0) {
-        int32_t piece = left > 32768 ? 32768 : left;
-        BasicWadRead(m->wadfile, buffer, piece);
-        WriteOrFail(file, buffer, static_cast<size_t>(piece));
-        left -= piece;
-    }
-    FreeFarMemory(buffer);
+    CopyBytes(file, m->wadfile->fileinfo, m->dir.size);
     return m->dir.size;
 }
 
@@ -114,7 +120,8 @@ int32_t WriteVertexes(FILE *file) {
     ObjectsNeeded(KIND_VERTEX, 0);
     Bytes b;
     b.reserve(size_t(NumVertexes) * 4);
-    for (int n = 0; n < NumVertexes; n++) Put16(b, Vertexes[n].x), Put16(b, Vertexes[n].y);
+    for (int n = 0; n < NumVertexes; n++)
+        Put16(b, Vertexes[n].x), Put16(b, Vertexes[n].y);
     return WriteBuffer(file, b);
 }
 
@@ -189,7 +196,8 @@ void RestoreVertexes(int16_t count) {
 
 // A save that cannot give the game a usable level: nothing is left written
 // and the level stays marked as changed.
-Bool RefuseSave(FILE *file, const char *outfile, int16_t oldnumvertexes, const char *line1, const char *line2) {
+Bool RefuseSave(FILE *file, const char *outfile, int16_t oldnumvertexes, const char *line1,
+                const char *line2) {
     std::fclose(file);
     PlatformRemove(outfile);
     RestoreVertexes(oldnumvertexes);
@@ -322,8 +330,8 @@ Bool SaveLevelData(const char *outfile) {
         if (NodesTooLarge) {
             ForgetBuilderResults();
             char line1[100];
-            std::snprintf(line1, sizeof line1, "Cannot save %s: its nodes need more than 32767 vertices or segs.",
-                          levelname);
+            std::snprintf(line1, sizeof line1,
+                          "Cannot save %s: its nodes need more than 32767 vertices or segs.", levelname);
             return RefuseSave(file, outfile, oldnumvertexes, line1, "The file has not been written.");
         }
         LogMessage(": Nodes created OK.\n");

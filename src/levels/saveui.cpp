@@ -1,65 +1,100 @@
-// The saver's screen.  Until the graphics layer and the dialogs are in place
-// these draw nothing; each says what it is to draw.
+// The saver's screen: the opening message, the rebuild question, the
+// progress panels with their meters, the counters and the warnings.
 #include "levels/saveui.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "gfx/gfx.h"
+#include "menus/menus.h"
+#include "mouse/mouse.h"
+
 Bool SaveUiBatch = 0;
-Bool SaveUiRebuildAnswer = 1;
 double SaveUiMeterValue[3] = {};
 
+namespace {
+
+// Top edge of each panel, in the order of the SAVEUI_ numbers.
+const int PanelTop[3] = {0, 80, 160};
+const char *const PanelText[3] = {"Rebuilding the NODES...", "Rebuilding the REJECT data...",
+                                  "Rebuilding the BLOCKMAP..."};
+
+struct PointerHidden {
+    PointerHidden() {
+        if (UseMouse) HideMousePointer();
+    }
+    ~PointerHidden() {
+        if (UseMouse) ShowMousePointer();
+    }
+};
+
+void DrawPanel(int panel) {
+    int y = PanelTop[panel];
+    DrawScreenBox3D(218, y, ScrMaxX, y + 55);
+    SetColor(WHITE);
+    DrawScreenText(225, y + 10, "%s", PanelText[panel]);
+    DrawScreenBoxHollow(225, y + 28, ScrMaxX - 10, y + 48);
+    DrawScreenMeter(225, y + 28, ScrMaxX - 10, y + 48, 0.0f);
+}
+
+} // namespace
+
 void SaveUiMessage(const char *fmt, ...) {
-    // DisplayMessage(-1, -1, fmt, ...): a centred panel on a cleared screen.
-    (void)fmt;
+    if (SaveUiBatch) return;
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    DisplayMessage(-1, -1, "%s", text);
 }
 
 Bool SaveUiConfirmRebuild() {
     if (SaveUiBatch) return 1;
-    // Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
-    //         "WARNING: You won't be able to use your level if you don't do this...")
-    return SaveUiRebuildAnswer;
+    return Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                   "WARNING: You won't be able to use your level if you don't do this...");
 }
 
 void SaveUiProgressScreen() {
     if (SaveUiBatch) return;
-    // With the pointer hidden (if UseMouse): ClearScreen, DrawScreenBox3D(218, 0, ScrMaxX, 55),
-    // SetColor(15), DrawScreenText(225, 10, "Rebuilding the NODES..."),
-    // DrawScreenBoxHollow(225, 28, ScrMaxX - 10, 48), DrawScreenMeter(225, 28, ScrMaxX - 10, 48, 0.0).
+    PointerHidden hidden;
+    ClearScreen();
+    DrawPanel(SAVEUI_NODES);
 }
 
 void SaveUiPanel(int panel) {
-    if (SaveUiBatch) return;
-    // With the pointer hidden (if UseMouse):
-    // SAVEUI_REJECT: DrawScreenBox3D(218, 80, ScrMaxX, 135), SetColor(15),
-    //   DrawScreenText(225, 90, "Rebuilding the REJECT data..."),
-    //   DrawScreenBoxHollow(225, 108, ScrMaxX - 10, 128), DrawScreenMeter(225, 108, ScrMaxX - 10, 128, 0.0).
-    // SAVEUI_BLOCKMAP: DrawScreenBox3D(218, 160, ScrMaxX, 215), SetColor(15),
-    //   DrawScreenText(225, 170, "Rebuilding the BLOCKMAP..."),
-    //   DrawScreenBoxHollow(225, 188, ScrMaxX - 10, 208), DrawScreenMeter(225, 188, ScrMaxX - 10, 208, 0.0).
-    (void)panel;
+    if (SaveUiBatch || panel < 0 || panel > 2) return;
+    PointerHidden hidden;
+    DrawPanel(panel);
 }
 
 void SaveUiMeter(int panel, double value) {
-    if (panel >= 0 && panel < 3) SaveUiMeterValue[panel] = value;
+    if (panel < 0 || panel > 2) return;
+    SaveUiMeterValue[panel] = value;
     if (SaveUiBatch) return;
-    // With the pointer hidden (if UseMouse), DrawScreenMeter of the panel's frame:
-    // SAVEUI_NODES (225, 28, ScrMaxX - 10, 48), SAVEUI_REJECT (225, 108, ScrMaxX - 10, 128),
-    // SAVEUI_BLOCKMAP (225, 188, ScrMaxX - 10, 208), filled to value.
-    (void)panel;
-    (void)value;
+    PointerHidden hidden;
+    int y = PanelTop[panel];
+    DrawScreenMeter(225, y + 28, ScrMaxX - 10, y + 48, static_cast<float>(value));
 }
 
 void SaveUiCounters(int objtype, int a, int b) {
     if (SaveUiBatch) return;
-    // With the pointer hidden (if UseMouse), one raised box and its texts:
-    // 4: DrawScreenBox3D(0, 0, 203, 22), "Number of Vertices: %d" at (10, 8) with a.
-    // 3: DrawScreenBox3D(0, 30, 203, 52), "Number of SideDefs: %d" at (10, 38) with a.
-    // 6: DrawScreenBox3D(0, 60, 203, 92), "Number of Segs:     %d" at (10, 68) with a and
-    //    "Number of SSectors: %d" at (10, 78) with b.
-    (void)objtype;
-    (void)a;
-    (void)b;
+    PointerHidden hidden;
+    switch (objtype) {
+    case 4:
+        DrawScreenBox3D(0, 0, 203, 22);
+        DrawScreenText(10, 8, "Number of Vertices: %d", a);
+        break;
+    case 3:
+        DrawScreenBox3D(0, 30, 203, 52);
+        DrawScreenText(10, 38, "Number of SideDefs: %d", a);
+        break;
+    case 6:
+        DrawScreenBox3D(0, 60, 203, 92);
+        DrawScreenText(10, 68, "Number of Segs:     %d", a);
+        DrawScreenText(10, 78, "Number of SSectors: %d", b);
+        break;
+    }
 }
 
 void SaveUiWarning(const char *line1, const char *line2) {
@@ -68,5 +103,5 @@ void SaveUiWarning(const char *line1, const char *line2) {
         std::fflush(stdout);
         return;
     }
-    // Notify(-1, -1, line1, line2): a centred box that waits for a key.
+    Notify(-1, -1, line1, line2);
 }

@@ -10,9 +10,6 @@
 // answered yes and warnings are printed on standard output.
 extern Bool SaveUiBatch;
 
-// The answer the rebuild question gives until it is asked on the screen.
-extern Bool SaveUiRebuildAnswer;
-
 // The three progress panels of a rebuild.
 enum { SAVEUI_NODES = 0, SAVEUI_REJECT = 1, SAVEUI_BLOCKMAP = 2 };
 

@@ -119,7 +119,11 @@ void SetMemoryLimit(uint64_t bytes) {
 uint64_t FreeMemoryFigure() {
     ReadLimit();
     if (Limit) return Limit > InUse ? Limit - InUse : 0;
-    return PlatformAvailableMemory();
+    // The status bar has room for nine digits between the mode name and the
+    // scale; today's machines have more than that free, and "at least
+    // 999999999" is all a mapper needs to know.
+    uint64_t avail = PlatformAvailableMemory();
+    return avail > 999999999u ? 999999999u : avail;
 }
 
 void FailNextAllocations(int count) { FailCount = count; }

@@ -60,7 +60,8 @@ struct Region {
 
 void LoadRegion(SEPtr list, Region &r) {
     r.n = 0;
-    for (SEPtr s = list; s; s = s->next) r.n++;
+    for (SEPtr s = list; s; s = s->next)
+        r.n++;
     r.seg.resize(r.n);
     r.x1.resize(r.n), r.y1.resize(r.n), r.x2.resize(r.n), r.y2.resize(r.n);
     const Vertex *v = Vertexes;
@@ -119,10 +120,10 @@ Cut Intersect(const Line &p, int32_t x2, int32_t y2, int32_t dx2, int32_t dy2, i
 
 // Results of classifying a seg against a partition.
 enum Side {
-    SIDE_1,     // whole on the first (right) side
-    SIDE_2,     // whole on the second (left) side
-    SPLIT_1_2,  // cut: starts on the first side, ends on the second
-    SPLIT_2_1,  // cut: starts on the second side, ends on the first
+    SIDE_1,    // whole on the first (right) side
+    SIDE_2,    // whole on the second (left) side
+    SPLIT_1_2, // cut: starts on the first side, ends on the second
+    SPLIT_2_1, // cut: starts on the second side, ends on the first
 };
 
 // The side of a point: a > b first side, a = b on the line, a < b second.
@@ -131,10 +132,13 @@ inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32
     int64_t c = int64_t(l.dy) * (sx2 - l.x), d = int64_t(l.dx) * (sy2 - l.y);
     if (a != b && c != d && (a > b) != (c > d)) {
         switch (Intersect(l, sx1, sy1, sx2 - sx1, sy2 - sy1, nx, ny)) {
-        case CUT_POINT: return a > b ? SPLIT_1_2 : SPLIT_2_1;
+        case CUT_POINT:
+            return a > b ? SPLIT_1_2 : SPLIT_2_1;
         // Refused near its start: nearly all of the seg lies on its end's side.
-        case CUT_NEAR_START: return c > d ? SIDE_1 : SIDE_2;
-        default: return a > b ? SIDE_1 : SIDE_2;
+        case CUT_NEAR_START:
+            return c > d ? SIDE_1 : SIDE_2;
+        default:
+            return a > b ? SIDE_1 : SIDE_2;
         }
     }
     if (a > b) return SIDE_1;
@@ -145,7 +149,9 @@ inline Side Classify(const Line &l, int32_t sx1, int32_t sy1, int32_t sx2, int32
     return SIDE_2;
 }
 
-inline bool ZeroLength(const Region &r, int i) { return r.x1[i] == r.x2[i] && r.y1[i] == r.y2[i]; }
+inline bool ZeroLength(const Region &r, int i) {
+    return r.x1[i] == r.x2[i] && r.y1[i] == r.y2[i];
+}
 
 inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
     return std::max(num1, num2) + int64_t(SplitFactor) * splits;
@@ -170,8 +176,12 @@ int FindPlain(const Region &r) {
             }
             int nx, ny;
             switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
-            case SIDE_1: num1++; break;
-            case SIDE_2: num2++; break;
+            case SIDE_1:
+                num1++;
+                break;
+            case SIDE_2:
+                num2++;
+                break;
             default:
                 splits++;
                 num1++;
@@ -194,9 +204,9 @@ int FindPlain(const Region &r) {
 
 // One candidate line of the fast search.
 struct Candidate {
-    int rep;        // its earliest seg in the region
-    int64_t bound;  // no seg of the line can cost less
-    int8_t axis;    // 0 diagonal, 1 vertical, 2 horizontal
+    int rep;       // its earliest seg in the region
+    int64_t bound; // no seg of the line can cost less
+    int8_t axis;   // 0 diagonal, 1 vertical, 2 horizontal
 };
 
 // Segs sorted by their extent along one axis, for counting those wholly on
@@ -206,7 +216,8 @@ struct AxisIndex {
     std::vector<int> bymin, bymax;   // seg numbers in those orders
 };
 
-void BuildAxisIndex(const Region &r, const std::vector<int32_t> &a, const std::vector<int32_t> &b, AxisIndex &ix) {
+void BuildAxisIndex(const Region &r, const std::vector<int32_t> &a, const std::vector<int32_t> &b,
+                    AxisIndex &ix) {
     ix.bymin.resize(r.n);
     ix.bymax.resize(r.n);
     std::iota(ix.bymin.begin(), ix.bymin.end(), 0);
@@ -244,8 +255,12 @@ struct Search {
             int j = idx ? idx[k] : k;
             int nx, ny;
             switch (Classify(l, r.x1[j], r.y1[j], r.x2[j], r.y2[j], &nx, &ny)) {
-            case SIDE_1: num1++; break;
-            case SIDE_2: num2++; break;
+            case SIDE_1:
+                num1++;
+                break;
+            case SIDE_2:
+                num2++;
+                break;
             default:
                 splits++;
                 num1++;
@@ -269,7 +284,8 @@ int FindFast(const Region &r) {
     if (n < 2) return -1;
 
     bool anyzero = false;
-    for (int i = 0; i < n && !anyzero; i++) anyzero = ZeroLength(r, i);
+    for (int i = 0; i < n && !anyzero; i++)
+        anyzero = ZeroLength(r, i);
 
     // Group the segs by line: the primitive normal (A, B), sign-normalised,
     // and the offset C.  With a zero-length seg about, the direction is part
@@ -490,7 +506,9 @@ int CreateSSector(SEPtr seglist) {
 
 void ShowProgress(int objtype) {
     switch (objtype) {
-    case 4: SaveUiCounters(4, NumVertexes, 0); break;
+    case 4:
+        SaveUiCounters(4, NumVertexes, 0);
+        break;
     case 3:
         SaveUiCounters(3, NumSideDefs, 0);
         SavedNumVertexes = NumVertexes;

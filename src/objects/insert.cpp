@@ -20,11 +20,21 @@ void CopyName(char dst[8], const char *src) {
 void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
     int16_t *count = nullptr;
     switch (objtype) {
-    case KIND_THING: count = &NumThings; break;
-    case KIND_LINEDEF: count = &NumLineDefs; break;
-    case KIND_SIDEDEF: count = &NumSideDefs; break;
-    case KIND_VERTEX: count = &NumVertexes; break;
-    case KIND_SECTOR: count = &NumSectors; break;
+    case KIND_THING:
+        count = &NumThings;
+        break;
+    case KIND_LINEDEF:
+        count = &NumLineDefs;
+        break;
+    case KIND_SIDEDEF:
+        count = &NumSideDefs;
+        break;
+    case KIND_VERTEX:
+        count = &NumVertexes;
+        break;
+    case KIND_SECTOR:
+        count = &NumSectors;
+        break;
     }
     if (!count) {
         MadeChanges = 1;

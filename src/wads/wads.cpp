@@ -23,6 +23,17 @@ bool IsLevelEntryName(const char *name) {
     return false;
 }
 
+// True when the ten entries after a level marker have the level-entry names
+// in their fixed order.
+bool HasRegularLevelEntries(MDirPtr marker) {
+    MDirPtr m = marker->next;
+    for (const char *n : kLevelEntryNames) {
+        if (!m || std::strncmp(m->dir.name, n, 8) != 0) return false;
+        m = m->next;
+    }
+    return true;
+}
+
 char *CopyString(const char *s) {
     size_t n = std::strlen(s) + 1;
     char *c = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(n)));
@@ -166,12 +177,31 @@ void OpenPatchWad(const char *filename) {
 
     int levels = 0;      // entries still expected after an updated level marker
     int appended = 0;    // level entries still to append after a new level marker
+    int irregular = 0;   // level entries still to place by name in an irregular level
+    MDirPtr marker = nullptr;
     MDirPtr cur = nullptr;
     for (int32_t n = 0; n < w->dirsize; n++) {
         const Directory &d = w->directory[n];
         char name[9];
         EntryName(name, d.name);
-        if (levels > 0) {
+        if (irregular > 0 && IsLevelEntryName(d.name)) {
+            // The master directory's level lacks entries or has them out of
+            // the usual order: each entry replaces the one of its name among
+            // the level's own, or joins the level after its last entry.
+            MDirPtr tail = marker;
+            cur = nullptr;
+            for (int k = 0; k < 10 && tail->next && !IsLevelName(tail->next->dir.name); k++) {
+                tail = tail->next;
+                if (!cur && std::strncmp(tail->dir.name, d.name, 8) == 0) cur = tail;
+            }
+            if (!cur) {
+                cur = NewMasterEntry(w, d);
+                cur->next = tail->next;
+                tail->next = cur;
+                if (last == tail) last = cur;
+            }
+            irregular--;
+        } else if (levels > 0) {
             cur = cur->next;
             if (!cur || std::strncmp(cur->dir.name, d.name, 8) != 0)
                 ProgError("%s\" is not an understandable PWAD file (error with %s)", filename, name);
@@ -184,6 +214,7 @@ void OpenPatchWad(const char *filename) {
             appended--;
         } else {
             appended = 0;
+            irregular = 0;
             MDirPtr found = FindMasterDir(MasterDir, name);
             if (!found) {
                 std::printf("   [Adding new entry %s]\n", name);
@@ -192,7 +223,12 @@ void OpenPatchWad(const char *filename) {
             } else if (IsLevelName(d.name)) {
                 std::printf("   [Updating level %s]\n", name);
                 cur = found;
-                levels = 10;
+                if (HasRegularLevelEntries(found)) {
+                    levels = 10;
+                } else {
+                    marker = found;
+                    irregular = 10;
+                }
             } else {
                 std::printf("   [Updating entry %s]\n", name);
                 cur = found;

@@ -339,3 +339,24 @@ TEST_F(EditorProgram, EnterOpensTheEditMenuOfTheCurrentObject) {
     EXPECT_EQ(Get16(saved["THINGS"], 4), 90);
     EXPECT_EQ(Get16(saved["THINGS"], 14), 0);
 }
+
+TEST_F(EditorProgram, CheckKeyRepairsAndTheEditorForgetsVanishedObjects) {
+    // A copy of LineDef 0 (with its own SideDef): F10, cross-references, and
+    // with Expert the duplicate goes at once.  The LineDef last under the
+    // pointer and selected is the one removed; the editor must go on safely.
+    fixture::LevelData l = Room();
+    l.sidedefs.push_back(l.sidedefs[0]);
+    l.linedefs.push_back({0, 1, 1, 0, 0, 4, -1});
+    fixture::Wad main("IWAD");
+    main.AddLevel("E1M1", l);
+    main.Write(Path("MAIN.WAD"));
+    fixture::ChildResult r = Run("E 1 1\nQ\n",
+                                 {"key l", "key Home", "key End", "key m", At(-128, 0), "poll 2", "key F10", "type 3",
+                                  "key Space", "key Space", "key Space", "key Space", "poll 3", "key n", "key F2",
+                                  "key Enter", "key Esc"},
+                                 "-w MAIN.WAD -v 0 -z 1 -e");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto saved = LevelEntries(ReadWad(Path("E1M1.WAD")), "E1M1");
+    EXPECT_EQ(saved["LINEDEFS"].size(), 4u * 14);
+    EXPECT_EQ(saved["SIDEDEFS"].size(), 4u * 30);
+}

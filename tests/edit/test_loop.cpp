@@ -228,6 +228,63 @@ TEST_F(LoopTest, EscapeWithChangesAsks) {
     EXPECT_EQ(Things[0].type, 2);
 }
 
+TEST_F(LoopTest, InsertBeyondTheMapEdgeIsRefused) {
+    // A room at the right edge of the map's range: the pointer at the right
+    // edge of the screen points past x 32767.
+    fixture::LevelData l = Room();
+    for (auto &v : l.vertexes)
+        v.x = static_cast<int16_t>(v.x + 32600);
+    for (auto &t : l.things)
+        t.x = static_cast<int16_t>(t.x + 32600);
+    Start(l);
+    int things = NumThings, vertexes = NumVertexes;
+    // A Thing past the edge; a vertex inside it that the grid of 64 would
+    // snap past it.  Both are refused with a message (dismissed by Space),
+    // so Esc then leaves without a question.
+    Run({At(33000, 0), "key Ins", "key Space", "key Esc", "key y"});
+    Run({"key v", "key g", "key g", "key g", At(32740, 0), "key Ins", "key Space", "key Esc", "key y"});
+    EXPECT_EQ(NumThings, things);
+    EXPECT_EQ(NumVertexes, vertexes);
+    EXPECT_EQ(MadeChanges, 0);
+    // Inside the range the Thing is put in as usual.
+    Run({At(32700, 0), "key Ins", "key Esc", "key y"});
+    ASSERT_EQ(NumThings, things + 1);
+    EXPECT_EQ(Things[things].xpos, 32700);
+}
+
+TEST_F(LoopTest, FullArraysLeaveTheLastObjectAlone) {
+    // As many LineDefs and Sectors as a level can hold: Ins can add none,
+    // and must not take the last existing one for the new one.
+    fixture::LevelData l = Room();
+    while (l.linedefs.size() < 32767)
+        l.linedefs.push_back({0, 1, 0, 0, 7, -1, -1});
+    while (l.sectors.size() < 32767)
+        l.sectors.push_back({77, 99, "LAST", "LAST", 33, 0, 0});
+    Start(l);
+    auto lastIntact = [] {
+        const LineDef &ld = LineDefs[32766];
+        const Sector &sec = Sectors[32766];
+        return NumLineDefs == 32767 && ld.start == 0 && ld.end == 1 && ld.tag == 7 && ld.sidedef1 == -1 &&
+               NumSectors == 32767 && sec.floorh == 77 && sec.light == 33 && NumSideDefs == 4 &&
+               LineDefs[0].sidedef2 == -1;
+    };
+    // A new LineDef (no vertex dialog: the Esc after it leaves at once);
+    // a chain between vertices 0 and 2, which no LineDef joins yet; a new
+    // Sector on LineDef 0.  The extra keys end the run should a dialog or
+    // a question come.
+    const std::vector<std::vector<std::string>> runs = {
+        {"key l", "key Ins", "key Esc", "key Esc", "key y"},
+        {"key v", At(-128, -128), "poll 1", "key m", At(128, 128), "poll 1", "key m", "key Ins", "key Esc",
+         "key y"},
+        {"key l", At(-128, 0), "poll 1", "key m", "key Ins", "key Esc", "key y"},
+    };
+    for (size_t i = 0; i < runs.size(); i++) {
+        Run(runs[i]);
+        EXPECT_TRUE(lastIntact()) << "run " << i;
+        EXPECT_EQ(MadeChanges, 0) << "run " << i;
+    }
+}
+
 TEST_F(LoopTest, MenuBarClicksOpenTheMenus) {
     Start(Room());
     // Pressing on "File" and releasing on its last item (Quit): no changes,

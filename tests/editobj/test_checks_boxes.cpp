@@ -1,9 +1,11 @@
 // The check menu, the statistics window, the please-wait box and the problem
-// box: layout, colours, keys and log lines.
+// box: layout, colours, keys and log lines; the questions of the player
+// start check.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "edit/edit.h"
 #include "editobj/check_fixture.h"
 
 namespace {
@@ -171,6 +173,69 @@ TEST_F(CheckBoxesTest, MenuTitleOnlyWhenCentredAndItsItemsRunTheChecks) {
     EXPECT_TRUE(fixture::LevelInvariants());
     EXPECT_TRUE(checkfix::SameLevel(fixture::TakeLevel(), checkfix::OneRoom()));
     EXPECT_FALSE(MadeChanges);
+}
+
+TEST_F(CheckBoxesTest, PlayerStartQuestionsNameWhatIsMissing) {
+    const std::string multi = "use this level for multi-player games.  Press Y to return to the editor.";
+    const std::string dm = "starting points to play DeathMatch games.  Press Y to return to the editor.";
+    const struct {
+        std::vector<int16_t> types;
+        Bool expert;
+        std::string answer;
+        std::vector<std::pair<std::string, std::string>> boxes;
+        Bool result;
+    } cases[] = {
+        {{2, 3, 4, 11, 11, 11, 11},
+         TRUE,
+         "y",
+         {{"Warning: there is no player 1 starting point!  HERETIC will crash if",
+           "you play with this level.  Do you really want to save it?"}},
+         TRUE},
+        {{4, 3, 1},
+         FALSE,
+         "n",
+         {{"Warning: there is no player 2 starting point.  You will not be able to", multi}},
+         TRUE},
+        {{1, 2, 4},
+         FALSE,
+         "y",
+         {{"Warning: there is no player 3 starting point.  You will not be able to", multi}},
+         FALSE},
+        {{1, 2, 3}, TRUE, "", {}, TRUE},
+        {{1, 2, 3, 4},
+         FALSE,
+         "y",
+         {{"Warning: there are no DeathMatch starting points.  You need at least four", dm}},
+         FALSE},
+        {{1, 2, 3, 4, 11},
+         FALSE,
+         "n",
+         {{"Warning: there is only one DeathMatch starting point.  You need at least four", dm}},
+         TRUE},
+        {{11, 1, 2, 3, 4, 11},
+         FALSE,
+         "n",
+         {{"Warning: there are only 2 DeathMatch starting points.  You need at least four", dm}},
+         TRUE},
+        {{1, 2, 3, 4, 11, 11, 11},
+         FALSE,
+         "y",
+         {{"Warning: there are only 3 DeathMatch starting points.  You need at least four", dm}},
+         FALSE},
+        {{1, 2, 3, 4, 11, 11, 11, 11}, FALSE, "", {}, TRUE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.types));
+        fixture::LevelData l;
+        for (int16_t t : c.types)
+            l.things.push_back({0, 0, 0, t, 7});
+        fixture::PutLevel(l);
+        Expert = c.expert;
+        Answer(c.answer);
+        EXPECT_EQ(CheckStartingPos(), c.result);
+        EXPECT_TRUE(Boxes(c.boxes));
+        EXPECT_FALSE(MadeChanges);
+    }
 }
 
 } // namespace

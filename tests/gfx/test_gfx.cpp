@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gfx/colours.h" // on its own too: the two headers go together
 #include "gfx/gfx.h"
 #include "mouse/mouse.h"
 #include "platform/screen.h"
@@ -346,23 +347,35 @@ TEST_F(ScreenTest, SunkenBoxSwapsTheEdgeColoursAroundABlackField) {
 
 TEST_F(ScreenTest, MeterAlwaysShowsTheGreenColumnAtTheSplit) {
     struct Case {
+        int xend;
         float value;
         int lastGreen;
     } cases[] = {
-        {0.5f, 60}, {0.0f, 11}, {-0.2f, 11}, {0.01f, 11}, {1.0f, 109}, {1.7f, 109}, {NAN, 109}, {0.999f, 108},
+        {110, 0.5f, 60},
+        {110, 0.0f, 11},
+        {110, -0.2f, 11},
+        {110, 0.01f, 11},
+        {110, 1.0f, 109},
+        {110, 1.7f, 109},
+        {110, NAN, 109},
+        {110, 0.999f, 108},
+        // The product is truncated as it is: 10 x 0.7f is 6.99999988, not 7.
+        {22, 0.7f, 17},
+        {22, 0.9f, 19},
+        {18, 5 / 6.0f, 15},
     };
     for (const Case &c : cases) {
         ClearScreen();
-        DrawScreenBoxHollow(10, 50, 110, 60);
+        DrawScreenBoxHollow(10, 50, c.xend, 60);
         SetColor(CYAN);
-        DrawScreenMeter(10, 50, 110, 60, c.value);
+        DrawScreenMeter(10, 50, c.xend, 60, c.value);
         EXPECT_EQ(PlatformGetColour(), CYAN) << "the meter keeps the colour";
-        for (int x = 11; x <= 109; ++x)
+        for (int x = 11; x < c.xend; ++x)
             for (int y = 51; y <= 59; ++y)
                 ASSERT_EQ(PlatformScreenPixel(x, y), x <= c.lastGreen ? LIGHTGREEN : BLACK)
                     << c.value << " " << x;
         EXPECT_EQ(PlatformScreenPixel(10, 55), DARKGRAY);
-        EXPECT_EQ(PlatformScreenPixel(110, 55), WHITE);
+        EXPECT_EQ(PlatformScreenPixel(c.xend, 55), WHITE);
     }
 }
 

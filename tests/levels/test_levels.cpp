@@ -167,7 +167,17 @@ TEST_F(LevelTest, CountsAreWholeRecordsAndMissingEntriesAreEmpty) {
     verts.resize(verts.size() + 3);
     w.Add("VERTEXES", verts);
     w.Add("SEGS").Add("SSECTORS").Add("NODES").Add("SECTORS").Add("REJECT").Add("BLOCKMAP");
-    OpenMain(w);
+    // An empty entry holds nothing to read, so a start beyond the end of the
+    // file (SIDEDEFS is entry 3, SECTORS entry 8) does not matter.
+    Bytes b = w.Build();
+    int32_t dirstart, far = 0x7ffffff0;
+    std::memcpy(&dirstart, &b[8], 4);
+    for (int e : {3, 8})
+        std::memcpy(&b[size_t(dirstart) + size_t(e) * 16], &far, 4);
+    WriteFile(Path("MAIN.WAD"), b);
+    testing::internal::CaptureStdout();
+    OpenMainWad(Path("MAIN.WAD").c_str());
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(Load(1, 1), "");
     EXPECT_EQ(NumThings, 1);
     EXPECT_EQ(NumLineDefs, 4);
@@ -365,6 +375,23 @@ TEST_F(LevelTest, BrokenLevelsAreRefusedOrRepairedByTheirRule) {
          "Warning: level E1M1: SideDef #3 refers to Sector #1, but the level has only 1 Sectors; reference "
          "cleared.\n"
          "1 1 1 1 -1\n"},
+        {"a negative Sector other than -1",
+         [&](LevelData &l, Wad &w) {
+             l.sidedefs[3].sector = -5;
+             level(l, w);
+         },
+         0,
+         "Warning: level E1M1: SideDef #3 refers to Sector #-5, but the level has only 1 Sectors; reference "
+         "cleared.\n"
+         "1 1 1 1 -1\n"},
+        // What a SideDef made before any Sector has: nothing to clear, and the
+        // level is not changed by loading it.
+        {"a SideDef without a Sector (-1)",
+         [&](LevelData &l, Wad &w) {
+             l.sidedefs[3].sector = -1;
+             level(l, w);
+         },
+         0, "0 0 0 1 -1\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

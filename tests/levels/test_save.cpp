@@ -4,6 +4,8 @@
 // cannot take.
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -37,8 +39,8 @@ class SaveLevelTest : public SaveTest {
     }
 };
 
-const char *const kNames[11] = {"E1M1",    "THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
+const char *const kNames[11] = {"E1M1",     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 // Derived entries that no node builder would make, to see them copied.
 LevelData WithOddDerivedData(LevelData l) {
@@ -163,6 +165,34 @@ TEST_F(SaveLevelTest, CopyFindsEntriesOutOfOrderByNameAndLeavesMissingOnesEmpty)
     EXPECT_TRUE(s["BLOCKMAP"].empty());
 }
 
+TEST_F(SaveLevelTest, CopyNeverTakesAnEntryOfTheNextLevelAtTheRightPlace) {
+    // E1M1 lacks REJECT and BLOCKMAP, and the irregular E1M2 after it begins
+    // with its BLOCKMAP: that entry stands where E1M1's BLOCKMAP would, with
+    // the right name, but past E1M2's marker.
+    LevelData l = WithOddDerivedData(SquareRoom());
+    Wad w("IWAD");
+    w.Add("E1M1");
+    w.Add("THINGS", PackThings(l.things));
+    w.Add("LINEDEFS", PackLineDefs(l.linedefs));
+    w.Add("SIDEDEFS", PackSideDefs(l.sidedefs));
+    w.Add("VERTEXES", PackVertexes(l.vertexes));
+    w.Add("SEGS", l.segs);
+    w.Add("SSECTORS", l.ssectors);
+    w.Add("NODES", l.nodes);
+    w.Add("SECTORS", PackSectors(l.sectors));
+    w.Add("E1M2");
+    w.Add("BLOCKMAP", Bytes{7, 7});
+    w.Add("THINGS", PackThings(l.things));
+    OpenMain(w);
+    Load(1, 1);
+    RunInChild([&] { SaveLevelData(Path("OUT.WAD").c_str()); });
+    Saved s = ReadSaved(Path("OUT.WAD"));
+    ASSERT_EQ(s.count, 11);
+    EXPECT_EQ(s["NODES"], l.nodes);
+    EXPECT_TRUE(s["REJECT"].empty());
+    EXPECT_TRUE(s["BLOCKMAP"].empty());
+}
+
 TEST_F(SaveLevelTest, LastLevelWithFewEntriesSavesWithoutRunningOffTheDirectory) {
     LevelData l = SquareRoom();
     Wad w("IWAD");
@@ -177,7 +207,8 @@ TEST_F(SaveLevelTest, LastLevelWithFewEntriesSavesWithoutRunningOffTheDirectory)
     RunInChild([&] { SaveLevelData(Path("OUT.WAD").c_str()); });
     Saved s = ReadSaved(Path("OUT.WAD"));
     ASSERT_EQ(s.count, 11);
-    for (const char *n : {"SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"}) EXPECT_TRUE(s[n].empty()) << n;
+    for (const char *n : {"SEGS", "SSECTORS", "NODES", "REJECT", "BLOCKMAP"})
+        EXPECT_TRUE(s[n].empty()) << n;
     EXPECT_EQ(s["SECTORS"], PackSectors(l.sectors));
 }
 
@@ -186,7 +217,7 @@ TEST_F(SaveLevelTest, DecliningTheRebuildWritesVertexesButCopiesTheRest) {
     LoadLevel(l);
     Vertexes[2].x = 300; // moved: the geometry changed
     Expert = 0;
-    SaveUiRebuildAnswer = 0;
+    PlatformPushInputLine("key n");
     Saved s = Save();
     ASSERT_TRUE(saved_ok);
     LevelData moved = SquareRoom();
@@ -198,7 +229,7 @@ TEST_F(SaveLevelTest, DecliningTheRebuildWritesVertexesButCopiesTheRest) {
     EXPECT_EQ(MadeMapChanges, 1);
 
     // Asked again and answered yes, it rebuilds.
-    SaveUiRebuildAnswer = 1;
+    PlatformPushInputLine("key y");
     s = Save();
     ASSERT_TRUE(saved_ok);
     EXPECT_EQ(s["SEGS"].size(), 4u * 12);
@@ -224,8 +255,9 @@ TEST_F(SaveLevelTest, OutputThatCannotBeOpenedIsFatal) {
     LoadLevel(SquareRoom());
     ChildResult r = RunInChild([&] { SaveLevelData(Path("no/such/folder/OUT.WAD").c_str()); });
     EXPECT_EQ(r.status, 5);
-    EXPECT_NE(r.out.find("Program Error: *** Unable to open file \"" + Path("no/such/folder/OUT.WAD") + "\" ***"),
-              std::string::npos);
+    EXPECT_NE(
+        r.out.find("Program Error: *** Unable to open file \"" + Path("no/such/folder/OUT.WAD") + "\" ***"),
+        std::string::npos);
 }
 
 TEST_F(SaveLevelTest, RefusesALevelNeedingMoreThan32767Vertices) {
@@ -251,9 +283,11 @@ TEST_F(SaveLevelTest, RefusesALevelNeedingMoreThan32767Vertices) {
 TEST_F(SaveLevelTest, RefusesALevelOfMoreThan32767Segs) {
     // 16384 two-sided LineDefs end to end (sharing two SideDefs): 32768 segs.
     LevelData l = MakeLevel({}, {}, 1);
-    for (int i = 0; i <= 16384; i++) l.vertexes.push_back({int16_t(-16384 + 2 * i), 0});
+    for (int i = 0; i <= 16384; i++)
+        l.vertexes.push_back({int16_t(-16384 + 2 * i), 0});
     l.sidedefs = {{0, 0, "-", "-", "-", 0}, {0, 0, "-", "-", "-", 0}};
-    for (int i = 0; i < 16384; i++) l.linedefs.push_back({int16_t(i), int16_t(i + 1), 4, 0, 0, 0, 1});
+    for (int i = 0; i < 16384; i++)
+        l.linedefs.push_back({int16_t(i), int16_t(i + 1), 4, 0, 0, 0, 1});
     LoadLevel(l);
     SaveUiBatch = 1;
     Save();
@@ -297,23 +331,26 @@ TEST_F(SaveLevelTest, RenumberedVerticesNeverMeetCopiedDerivedData) {
     // whether the derived data is rebuilt or (declined) copied.
     LevelData l = WithOddDerivedData(SquareRoom());
     l.vertexes.insert(l.vertexes.begin(), VertexRec{-500, -500});
-    for (auto &ld : l.linedefs) ld.start++, ld.end++;
+    for (auto &ld : l.linedefs)
+        ld.start++, ld.end++;
     for (Bool rebuild : {1, 0}) {
         LoadLevel(l);
         ASSERT_EQ(MadeMapChanges, 1);
         Things[0].xpos = 40;
         MadeChanges = 1;
         Expert = rebuild;
-        SaveUiRebuildAnswer = rebuild;
+        if (!rebuild) PlatformPushInputLine("key n");
         Saved s = Save(false);
         ASSERT_TRUE(saved_ok);
         std::vector<int> v = Words(s["VERTEXES"]), ld = Words(s["LINEDEFS"]);
         for (size_t i = 0; i < l.linedefs.size(); i++) {
             int a = ld[7 * i], b = ld[7 * i + 1];
             EXPECT_EQ(std::make_pair(v[2 * a], v[2 * a + 1]),
-                      std::make_pair(int(l.vertexes[l.linedefs[i].start].x), int(l.vertexes[l.linedefs[i].start].y)));
-            EXPECT_EQ(std::make_pair(v[2 * b], v[2 * b + 1]),
-                      std::make_pair(int(l.vertexes[l.linedefs[i].end].x), int(l.vertexes[l.linedefs[i].end].y)));
+                      std::make_pair(int(l.vertexes[l.linedefs[i].start].x),
+                                     int(l.vertexes[l.linedefs[i].start].y)));
+            EXPECT_EQ(
+                std::make_pair(v[2 * b], v[2 * b + 1]),
+                std::make_pair(int(l.vertexes[l.linedefs[i].end].x), int(l.vertexes[l.linedefs[i].end].y)));
         }
         if (rebuild) {
             EXPECT_NE(s["SEGS"], l.segs);
@@ -321,4 +358,26 @@ TEST_F(SaveLevelTest, RenumberedVerticesNeverMeetCopiedDerivedData) {
         ForgetLevelData();
         CloseWadFiles();
     }
+}
+
+TEST_F(SaveLevelTest, SavesTheSameFileWhenMemoryRunsShort) {
+    // With a heap limit the builder's allocations push the level arrays out
+    // to swap files again and again; every pointer must be read anew.
+    LevelData l = levelfix::RowOfRooms(1000);
+    LoadLevel(l);
+    Save();
+    ASSERT_TRUE(saved_ok);
+    Bytes free_run = ReadFile(Path("OUT.WAD"));
+    ForgetLevelData();
+    CloseWadFiles();
+
+    LoadLevel(l);
+    TakeSwapHistory();
+    SetMemoryLimit(MemoryInUse() + 100000);
+    Save();
+    SetMemoryLimit(0);
+    ASSERT_TRUE(saved_ok);
+    EXPECT_NE(TakeSwapHistory(), "");
+    EXPECT_EQ(ReadFile(Path("OUT.WAD")), free_run);
+    EXPECT_EQ(NumVertexes, int(l.vertexes.size()));
 }

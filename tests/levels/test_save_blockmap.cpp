@@ -78,17 +78,18 @@ TEST_F(BlockmapTest, GridIsPlacedFromTheMapBounds) {
     EXPECT_EQ(W({bm[2], bm[3]}), W({10, 2}));
     // The first list follows the table; each table entry names a 0 word.
     EXPECT_EQ(bm[4], 4 + 10 * 2);
-    for (int b = 0; b < 20; b++) EXPECT_EQ(bm[size_t(bm[4 + b])], 0);
+    for (int b = 0; b < 20; b++)
+        EXPECT_EQ(bm[size_t(bm[4 + b])], 0);
     EXPECT_EQ(SaveUiMeterValue[SAVEUI_BLOCKMAP], 1.0);
 }
 
 TEST_F(BlockmapTest, ListsHoldTheLineDefsEachBlockTouches) {
     // Grid from (-64, -64): block columns -64..63, 64..191, 192..319.
     SetLines({
-        {0, 0, 0, 0},       // a point in block (0, 0)
-        {64, 10, 64, 200},  // on the border x = 64 (block columns 0 and 1 meet at 63 | 64)
+        {0, 0, 0, 0},        // a point in block (0, 0)
+        {64, 10, 64, 200},   // on the border x = 64 (block columns 0 and 1 meet at 63 | 64)
         {10, 300, 300, 300}, // along row 2, across three columns
-        {300, 0, 300, 0},   // a point in block (2, 0)
+        {300, 0, 300, 0},    // a point in block (2, 0)
     });
     std::vector<int> bm = Blockmap();
     ASSERT_EQ(W({bm[2], bm[3]}), W({4, 4}));
@@ -96,11 +97,12 @@ TEST_F(BlockmapTest, ListsHoldTheLineDefsEachBlockTouches) {
         size_t at = size_t(bm[size_t(4 + row * 4 + col)]);
         std::vector<int> l;
         EXPECT_EQ(bm[at], 0);
-        for (at++; bm[at] != 0xffff; at++) l.push_back(bm[at]);
+        for (at++; bm[at] != 0xffff; at++)
+            l.push_back(bm[at]);
         return l;
     };
     EXPECT_EQ(list(0, 0), std::vector<int>({0}));
-    EXPECT_EQ(list(1, 0), std::vector<int>({1}));     // x = 64 lies in column 1 only
+    EXPECT_EQ(list(1, 0), std::vector<int>({1})); // x = 64 lies in column 1 only
     EXPECT_EQ(list(0, 1), std::vector<int>());
     EXPECT_EQ(list(1, 1), std::vector<int>({1}));
     EXPECT_EQ(list(2, 0), std::vector<int>({3}));
@@ -132,11 +134,13 @@ TEST_F(BlockmapTest, EveryBlockListsExactlyWhatTheLineDefTestGives) {
             for (int j = 0; j < cols; j++) {
                 std::vector<int> want = {0};
                 for (int n = 0; n < NumLineDefs; n++)
-                    if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127))
+                    if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127,
+                                        y0 + 128 * i + 127))
                         want.push_back(n);
                 want.push_back(0xffff);
                 ASSERT_EQ(size_t(bm[size_t(4 + i * cols + j)]), next);
-                ASSERT_EQ(std::vector<int>(bm.begin() + long(next), bm.begin() + long(next + want.size())), want)
+                ASSERT_EQ(std::vector<int>(bm.begin() + long(next), bm.begin() + long(next + want.size())),
+                          want)
                     << "block " << j << ", " << i;
                 next += want.size();
             }

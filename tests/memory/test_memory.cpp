@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "memory/memory.h"
+#include "support/child.h"
 
 TEST(Memory, RoundsLargeSizesToPagesOf4096) {
     struct Case { uint32_t asked, rounded; bool far; } cases[] = {
@@ -50,6 +51,35 @@ TEST(MemoryDeathTest, TwoFailuresAreFatal) {
     testing::internal::GetCapturedStdout();
 }
 
+// Each allocator names itself and the rounded size; sizes near 4 GiB are
+// rounded without wrapping to a small block.
+TEST(Memory, ExhaustionMessagesGiveTheRoundedSize) {
+    struct Case {
+        int fn;
+        uint32_t size;
+        const char *message;
+    } cases[] = {
+        {0, 5000, "out of memory (cannot allocate 8192 bytes)"},
+        {1, 1023, "out of memory (cannot reallocate 1023 bytes)"},
+        {2, 100000, "out of memory (cannot allocate 102400 far bytes)"},
+        {3, 4097, "out of memory (cannot reallocate 8192 far bytes)"},
+        {2, 0xffffffffu, "out of memory (cannot allocate 4294967296 far bytes)"},
+    };
+    for (const Case &c : cases) {
+        fixture::ChildResult r = fixture::RunInChild([&] {
+            void *small = GetMemory(10);
+            void *far = GetFarMemory(10);
+            SetMemoryLimit(MemoryInUse() + 1);
+            if (c.fn == 0) GetMemory(static_cast<uint16_t>(c.size));
+            if (c.fn == 1) ResizeMemory(small, static_cast<uint16_t>(c.size));
+            if (c.fn == 2) GetFarMemory(c.size);
+            if (c.fn == 3) ResizeFarMemory(far, c.size);
+        });
+        EXPECT_EQ(r.status, 5) << c.message;
+        EXPECT_EQ(r.out, std::string("\nProgram Error: *** ") + c.message + " ***\n");
+    }
+}
+
 TEST(Memory, LimitRefusesBeyondIt) {
     uint64_t old = MemoryLimit();
     SetMemoryLimit(MemoryInUse() + 50000);
@@ -57,5 +87,13 @@ TEST(Memory, LimitRefusesBeyondIt) {
     EXPECT_LE(FreeMemoryFigure(), 10000u);
     EXPECT_EXIT(GetFarMemory(40000), testing::ExitedWithCode(5), "");
     FreeFarMemory(a);
+    SetMemoryLimit(old);
+}
+
+TEST(Memory, FreeFigureWithoutLimitFitsTheStatusBar) {
+    uint64_t old = MemoryLimit();
+    SetMemoryLimit(0);
+    EXPECT_GT(FreeMemoryFigure(), 0u);
+    EXPECT_LE(FreeMemoryFigure(), 999999999u);
     SetMemoryLimit(old);
 }

@@ -32,7 +32,8 @@ inline fixture::LevelData MakeLevel(const std::vector<fixture::VertexRec> &v, co
                                     int nsectors) {
     fixture::LevelData l;
     l.vertexes = v;
-    for (int i = 0; i < nsectors; i++) l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
+    for (int i = 0; i < nsectors; i++)
+        l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
     for (const Wall &w : walls) {
         int16_t sd1 = -1, sd2 = -1;
         if (w.s1 >= 0) {
@@ -76,7 +77,8 @@ inline Saved ReadSaved(const std::string &path) {
     for (int i = 0; i < s.count; i++) {
         size_t e = size_t(s.dirstart) + 16 * size_t(i);
         int32_t start = Get32(f, e), size = Get32(f, e + 4);
-        std::string name(reinterpret_cast<const char *>(&f[e + 8]), strnlen(reinterpret_cast<const char *>(&f[e + 8]), 8));
+        std::string name(reinterpret_cast<const char *>(&f[e + 8]),
+                         strnlen(reinterpret_cast<const char *>(&f[e + 8]), 8));
         s.names.push_back(name);
         s.starts.push_back(start);
         s.sizes.push_back(size);
@@ -88,14 +90,16 @@ inline Saved ReadSaved(const std::string &path) {
 // 16-bit words of an entry, each as an unsigned value.
 inline std::vector<int> Words(const fixture::Bytes &b) {
     std::vector<int> w;
-    for (size_t i = 0; i + 1 < b.size(); i += 2) w.push_back(b[i] | b[i + 1] << 8);
+    for (size_t i = 0; i + 1 < b.size(); i += 2)
+        w.push_back(b[i] | b[i + 1] << 8);
     return w;
 }
 
 // Expected words, written with signed or unsigned numbers alike.
 inline std::vector<int> W(std::initializer_list<int> v) {
     std::vector<int> w;
-    for (int x : v) w.push_back(x & 0xffff);
+    for (int x : v)
+        w.push_back(x & 0xffff);
     return w;
 }
 
@@ -107,14 +111,12 @@ class SaveTest : public levelfix::LevelTest {
         Quieter = 1; // the beeps of a level without nodes would only wait
         SplitFactor = 8;
         SaveUiBatch = 0;
-        SaveUiRebuildAnswer = 1;
     }
     void TearDown() override {
         Expert = 0;
         Quieter = 0;
         SplitFactor = 8;
         SaveUiBatch = 0;
-        SaveUiRebuildAnswer = 1;
         NodesPlainSearch = 0;
         levelfix::LevelTest::TearDown();
     }

@@ -35,13 +35,12 @@ TEST_F(NodesTest, ConvexRoomIsOneSubSectorWithoutNodes) {
     EXPECT_EQ(s["REJECT"], Bytes(1, 0));
     // Grid from (-64, -64), 4 x 4 blocks of 128; each wall touches the three
     // blocks along it.
-    EXPECT_EQ(Words(s["BLOCKMAP"]),
-              W({-64, -64, 4, 4,                                                  //
-                 20, 24, 27, 31, 33, 36, 38, 41, 43, 47, 50, 54, 56, 58, 60, 62, //
-                 0, 0, 3, -1, 0, 3, -1, 0, 2, 3, -1, 0, -1,                      // bottom row
-                 0, 0, -1, 0, -1, 0, 2, -1, 0, -1,                               //
-                 0, 0, 1, -1, 0, 1, -1, 0, 1, 2, -1, 0, -1,                      //
-                 0, -1, 0, -1, 0, -1, 0, -1}));                                  // top row
+    EXPECT_EQ(Words(s["BLOCKMAP"]), W({-64, -64, 4,  4,                                                  //
+                                       20,  24,  27, 31, 33, 36, 38, 41, 43, 47, 50, 54, 56, 58, 60, 62, //
+                                       0,   0,   3,  -1, 0,  3,  -1, 0,  2,  3,  -1, 0,  -1, // bottom row
+                                       0,   0,   -1, 0,  -1, 0,  2,  -1, 0,  -1,             //
+                                       0,   0,   1,  -1, 0,  1,  -1, 0,  1,  2,  -1, 0,  -1, //
+                                       0,   -1,  0,  -1, 0,  -1, 0,  -1}));                  // top row
 }
 
 TEST_F(NodesTest, TwoRoomsSplitAlongTheirCommonWall) {
@@ -49,16 +48,20 @@ TEST_F(NodesTest, TwoRoomsSplitAlongTheirCommonWall) {
     // drawn southwards with A on its first side.  That wall's first seg cuts
     // 4 / 4 at cost 4; every other wall has all segs on one side.
     Saved s = BuildAndSave(MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}},
-                                     {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, 1}, {3, 0, 0, -1},
-                                      {2, 4, 1, -1}, {4, 5, 1, -1}, {5, 3, 1, -1}},
+                                     {{0, 1, 0, -1},
+                                      {1, 2, 0, -1},
+                                      {2, 3, 0, 1},
+                                      {3, 0, 0, -1},
+                                      {2, 4, 1, -1},
+                                      {4, 5, 1, -1},
+                                      {5, 3, 1, -1}},
                                      2));
     ASSERT_TRUE(saved_ok);
     // The seg on the partition pointing the other way (the wall's second
     // side) goes with room B.
-    EXPECT_EQ(Words(s["SEGS"]), W({0, 1, kNorth, 0, 0, 0, 1, 2, kEast, 1, 0, 0, 2, 3, kSouth, 2, 0, 0,
-                                   3, 0, kWest, 3, 0, 0, //
-                                   3, 2, kNorth, 2, 1, 0, 2, 4, kEast, 4, 0, 0, 4, 5, kSouth, 5, 0, 0,
-                                   5, 3, kWest, 6, 0, 0}));
+    EXPECT_EQ(Words(s["SEGS"]),
+              W({0, 1, kNorth, 0, 0, 0, 1, 2, kEast, 1, 0, 0, 2, 3, kSouth, 2, 0, 0, 3, 0, kWest, 3, 0, 0, //
+                 3, 2, kNorth, 2, 1, 0, 2, 4, kEast, 4, 0, 0, 4, 5, kSouth, 5, 0, 0, 5, 3, kWest, 6, 0, 0}));
     EXPECT_EQ(Words(s["SSECTORS"]), W({4, 0, 4, 4}));
     EXPECT_EQ(Words(s["NODES"]), W({128, 128, 0, -128, 128, 0, 0, 128, 128, 0, 128, 256, 0x8000, 0x8001}));
     EXPECT_EQ(s["REJECT"], Bytes(1, 0));
@@ -68,23 +71,30 @@ TEST_F(NodesTest, EqualCostGoesToTheEarlierSegAndBothDirectionsOfTheLineAreSorte
     // Three rooms A | B | C.  The walls x = 128 and x = 256 both cut 4 / 8 at
     // cost 8; the wall B|C is drawn first, so it is the root.  Each wall's
     // second-side seg lies on the partition pointing the other way.
-    Saved s = BuildAndSave(MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0},
-                                      {384, 128}, {384, 0}},
-                                     {{4, 5, 1, 2}, {2, 3, 0, 1}, {0, 1, 0, -1}, {1, 2, 0, -1}, {3, 0, 0, -1},
-                                      {2, 4, 1, -1}, {5, 3, 1, -1}, {4, 6, 2, -1}, {6, 7, 2, -1},
-                                      {7, 5, 2, -1}},
-                                     3));
+    Saved s = BuildAndSave(
+        MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}, {384, 128}, {384, 0}},
+                  {{4, 5, 1, 2},
+                   {2, 3, 0, 1},
+                   {0, 1, 0, -1},
+                   {1, 2, 0, -1},
+                   {3, 0, 0, -1},
+                   {2, 4, 1, -1},
+                   {5, 3, 1, -1},
+                   {4, 6, 2, -1},
+                   {6, 7, 2, -1},
+                   {7, 5, 2, -1}},
+                  3));
     ASSERT_TRUE(saved_ok);
-    EXPECT_EQ(Words(s["SEGS"]), W({2, 3, kSouth, 1, 0, 0, 0, 1, kNorth, 2, 0, 0, 1, 2, kEast, 3, 0, 0,
-                                   3, 0, kWest, 4, 0, 0, // room A
-                                   4, 5, kSouth, 0, 0, 0, 3, 2, kNorth, 1, 1, 0, 2, 4, kEast, 5, 0, 0,
-                                   5, 3, kWest, 6, 0, 0, // room B
-                                   5, 4, kNorth, 0, 1, 0, 4, 6, kEast, 7, 0, 0, 6, 7, kSouth, 8, 0, 0,
-                                   7, 5, kWest, 9, 0, 0})); // room C
+    EXPECT_EQ(Words(s["SEGS"]), W({2, 3, kSouth, 1, 0, 0, 0, 1, kNorth, 2, 0, 0,
+                                   1, 2, kEast,  3, 0, 0, 3, 0, kWest,  4, 0, 0, // room A
+                                   4, 5, kSouth, 0, 0, 0, 3, 2, kNorth, 1, 1, 0,
+                                   2, 4, kEast,  5, 0, 0, 5, 3, kWest,  6, 0, 0, // room B
+                                   5, 4, kNorth, 0, 1, 0, 4, 6, kEast,  7, 0, 0,
+                                   6, 7, kSouth, 8, 0, 0, 7, 5, kWest,  9, 0, 0})); // room C
     EXPECT_EQ(Words(s["SSECTORS"]), W({4, 0, 4, 4, 4, 8}));
     // Post-order: the node of wall A|B is 0, the root (wall B|C) is last.
     EXPECT_EQ(Words(s["NODES"]), W({128, 128, 0, -128, 128, 0, 0, 128, 128, 0, 128, 256, 0x8000, 0x8001, //
-                                    256, 128, 0, -128, 128, 0, 0, 256, 128, 0, 256, 384, 0, 0x8002}));
+                                    256, 128, 0, -128, 128, 0, 0, 256, 128, 0, 256, 384, 0,      0x8002}));
     EXPECT_EQ(s["REJECT"], Bytes(2, 0)); // 3 sectors: 9 bits
 }
 
@@ -92,7 +102,8 @@ TEST_F(NodesTest, DiagonalPartitionSplitsAtTheTruncatedPoint) {
     // The diagonal (0,0)-(64,32) is the only seg with segs on both sides: it
     // cuts (130,250)-(120,0) at (122.45, 61.22), stored as (122, 61).  The
     // second piece's dist is the rounded length of the first, 189.17.
-    Saved s = BuildAndSave(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
+    Saved s =
+        BuildAndSave(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
     ASSERT_TRUE(saved_ok);
     EXPECT_EQ(Words(s["VERTEXES"]), W({0, 0, 64, 32, 130, 250, 120, 0, 122, 61}));
     EXPECT_EQ(Words(s["SEGS"]), W({0, 1, 4836, 0, 0, 0, 4, 3, 48736, 1, 0, 189, //
@@ -107,7 +118,8 @@ TEST_F(NodesTest, SplitFactorBeyondSixteenBitsStillSplits) {
     // The only partition costs 2 + 2 x 32767, beyond 16 bits: with a 16-bit
     // cost starting at 32767 the region would stay one (non-convex) sub-sector.
     SplitFactor = 32767;
-    Saved s = BuildAndSave(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
+    Saved s =
+        BuildAndSave(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
     ASSERT_TRUE(saved_ok);
     EXPECT_EQ(Words(s["SSECTORS"]), W({2, 0, 1, 2}));
     EXPECT_EQ(Words(s["NODES"]), W({0, 0, 64, 32, 61, 0, 0, 122, 250, 61, 122, 130, 0x8000, 0x8001}));
@@ -118,7 +130,8 @@ TEST_F(NodesTest, SegCrossingNearThePartitionsEndIsSplit) {
     // (0,103), 3 units from the partition's end but 200 from its own.  Were the
     // partition's ends refused too, the seg would stay whole on the west,
     // 200 units across the line.
-    Saved s = BuildAndSave(MakeLevel({{0, 0}, {0, 100}, {-200, 103}, {200, 103}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
+    Saved s = BuildAndSave(
+        MakeLevel({{0, 0}, {0, 100}, {-200, 103}, {200, 103}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
     ASSERT_TRUE(saved_ok);
     EXPECT_EQ(Words(s["VERTEXES"]), W({0, 0, 0, 100, -200, 103, 200, 103, 0, 103}));
     EXPECT_EQ(Words(s["SEGS"]), W({0, 1, kNorth, 0, 0, 0, 4, 3, kEast, 1, 0, 200, 2, 4, kEast, 1, 0, 0}));
@@ -138,12 +151,13 @@ TEST_F(NodesTest, SegRefusedNearItsStartGoesToTheSideOfItsEnd) {
     EXPECT_EQ(Words(s["VERTEXES"]).size(), 14u);
     EXPECT_EQ(Words(s["VERTEXES"])[12], 0);
     EXPECT_EQ(Words(s["VERTEXES"])[13], 100);
-    EXPECT_EQ(Words(s["SEGS"]), W({0, 6, kNorth, 0, 0, 0, 2, 3, kEast, 1, 0, 0, //
-                                   6, 1, kNorth, 0, 0, 100,                     //
+    EXPECT_EQ(Words(s["SEGS"]), W({0, 6, kNorth, 0, 0, 0,   2, 3, kEast, 1, 0, 0, //
+                                   6, 1, kNorth, 0, 0, 100,                       //
                                    4, 5, kNorth, 2, 0, 0}));
     EXPECT_EQ(Words(s["SSECTORS"]), W({2, 0, 1, 2, 1, 3}));
-    EXPECT_EQ(Words(s["NODES"]), W({-5, 100, 305, 0, 100, 0, -5, 300, 256, 100, 0, 0, 0x8000, 0x8001, //
-                                    0, 0, 0, 256, 256, 0, -5, 300, 256, 0, -100, -100, 0, 0x8002}));
+    EXPECT_EQ(Words(s["NODES"]),
+              W({-5, 100, 305, 0,   100, 0, -5, 300, 256, 100, 0,    0,    0x8000, 0x8001, //
+                 0,  0,   0,   256, 256, 0, -5, 300, 256, 0,   -100, -100, 0,      0x8002}));
 }
 
 TEST_F(NodesTest, ChoosingThePartitionAgainInTheChildIsNotAFault) {
@@ -155,11 +169,11 @@ TEST_F(NodesTest, ChoosingThePartitionAgainInTheChildIsNotAFault) {
     Saved s = BuildAndSave(MakeLevel({{0, 0}, {3, 90}, {-74, -97}, {65, -76}, {5, 85}, {-42, -57}},
                                      {{0, 1, 0, -1}, {2, 3, 0, -1}, {4, 5, 0, -1}}, 1));
     ASSERT_TRUE(saved_ok);
-    EXPECT_EQ(Words(s["SEGS"]), W({2, 3, 1564, 1, 0, 0, 0, 1, 16036, 0, 0, 0, 4, 6, 45819, 2, 0, 0, //
+    EXPECT_EQ(Words(s["SEGS"]), W({2, 3, 1564,  1, 0, 0, 0, 1, 16036, 0, 0, 0, 4, 6, 45819, 2, 0, 0, //
                                    6, 5, 45819, 2, 0, 9}));
     EXPECT_EQ(Words(s["SSECTORS"]), W({1, 0, 1, 1, 1, 2, 1, 3}));
-    EXPECT_EQ(Words(s["NODES"]), W({0, 0, 3, 90, 90, 0, 0, 3, 85, 77, 2, 5, 0x8001, 0x8002,     //
-                                    0, 0, 3, 90, 90, 0, 0, 5, 77, -57, -42, 2, 0, 0x8003,       //
+    EXPECT_EQ(Words(s["NODES"]), W({0,   0,   3,   90, 90,  0,   0,   3,  85, 77,  2,   5, 0x8001, 0x8002, //
+                                    0,   0,   3,   90, 90,  0,   0,   5,  77, -57, -42, 2, 0,      0x8003, //
                                     -74, -97, 139, 21, -76, -97, -74, 65, 90, -57, -42, 5, 0x8000, 1}));
 }
 
@@ -200,6 +214,37 @@ TEST_F(NodesTest, NoSideDefsDrawsTheMeterFullAndPlacesTheBlockmapAtTheOrigin) {
     EXPECT_EQ(Words(s["BLOCKMAP"]), W({-64, -64, 2, 2, 8, 10, 12, 14, 0, -1, 0, -1, 0, -1, 0, -1}));
 }
 
+TEST_F(NodesTest, MapWiderThan32767UnitsIsSplitWithoutWrapping) {
+    // Two square rooms 59744 units apart: differences of coordinates leave 16
+    // bits, and wrapped they would put the rooms on the same side of each
+    // other's walls.  Formed in 32 bits, the first room's east wall divides
+    // them.
+    Saved s = BuildAndSave(MakeLevel({{-30000, 0},
+                                      {-30000, 256},
+                                      {-29744, 256},
+                                      {-29744, 0}, //
+                                      {29744, 0},
+                                      {29744, 256},
+                                      {30000, 256},
+                                      {30000, 0}},
+                                     {{0, 1, 0, -1},
+                                      {1, 2, 0, -1},
+                                      {2, 3, 0, -1},
+                                      {3, 0, 0, -1}, //
+                                      {4, 5, 1, -1},
+                                      {5, 6, 1, -1},
+                                      {6, 7, 1, -1},
+                                      {7, 4, 1, -1}},
+                                     2));
+    ASSERT_TRUE(saved_ok);
+    EXPECT_EQ(Words(s["SSECTORS"]), W({4, 0, 4, 4}));
+    std::vector<int> segs = Words(s["SEGS"]);
+    for (int k = 0; k < 8; k++)
+        EXPECT_EQ(segs[size_t(6 * k + 3)] / 4, k / 4) << "seg " << k; // LineDef's room
+    EXPECT_EQ(Words(s["NODES"]), W({-29744, 256, 0, -256, 256, 0, -30000, -29744, 256, 0, 29744, 30000, //
+                                    0x8000, 0x8001}));
+}
+
 // ComputeIntersection on two segs: the partition (seg1) and the seg cut.
 namespace {
 
@@ -232,7 +277,8 @@ TEST_F(NodesTest, IntersectionTruncatesAndRefusesOnlyNearTheCutSegsEnds) {
         v.push_back({int16_t(c.sx0), int16_t(c.sy0)}), v.push_back({int16_t(c.sx1), int16_t(c.sy1)});
     }
     ResizeLevelArray(KIND_VERTEX, int32_t(v.size()));
-    for (size_t i = 0; i < v.size(); i++) Vertexes[i] = {v[i].x, v[i].y};
+    for (size_t i = 0; i < v.size(); i++)
+        Vertexes[i] = {v[i].x, v[i].y};
     int16_t k = 0;
     for (const Cut &c : cases) {
         Seg seg1 = {nullptr, k, int16_t(k + 1), 0, 0, 0, 0};
@@ -292,7 +338,8 @@ Region RandomRegion(std::mt19937 &rng) {
             // Collinear with an existing seg, further along or backwards.
             auto s = r.segs[rng() % r.segs.size()];
             int dx = r.v[s.second].x - r.v[s.first].x, dy = r.v[s.second].y - r.v[s.first].y;
-            int a = std::uniform_int_distribution<int>(-3, 3)(rng), b = std::uniform_int_distribution<int>(-3, 3)(rng);
+            int a = std::uniform_int_distribution<int>(-3, 3)(rng),
+                b = std::uniform_int_distribution<int>(-3, 3)(rng);
             if (a == b) b = a + 1;
             int x0 = r.v[s.first].x, y0 = r.v[s.first].y;
             r.segs.push_back({vertex(x0 + a * dx, y0 + a * dy), vertex(x0 + b * dx, y0 + b * dy)});
@@ -324,13 +371,19 @@ TEST_F(NodesTest, FastSearchChoosesExactlyAsThePlainOne) {
         SplitFactor = int16_t(std::vector<int>{0, 1, 8, 8, 17}[iter % 5]);
         ResizeLevelArray(KIND_VERTEX, 0);
         ResizeLevelArray(KIND_VERTEX, int32_t(r.v.size()));
-        for (size_t i = 0; i < r.v.size(); i++) Vertexes[i] = {r.v[i].x, r.v[i].y};
+        for (size_t i = 0; i < r.v.size(); i++)
+            Vertexes[i] = {r.v[i].x, r.v[i].y};
 
         // The choice for the whole region.
         std::vector<Seg> segs(r.segs.size());
         for (size_t i = 0; i < segs.size(); i++)
-            segs[i] = {i + 1 < segs.size() ? &segs[i + 1] : nullptr, int16_t(r.segs[i].first),
-                       int16_t(r.segs[i].second), 0, int16_t(i), 0, 0};
+            segs[i] = {i + 1 < segs.size() ? &segs[i + 1] : nullptr,
+                       int16_t(r.segs[i].first),
+                       int16_t(r.segs[i].second),
+                       0,
+                       int16_t(i),
+                       0,
+                       0};
         ASSERT_EQ(FindNodeLine(&segs[0]), FindNodeLinePlain(&segs[0])) << "iteration " << iter;
 
         // The whole tree built both ways.

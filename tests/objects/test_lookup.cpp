@@ -68,7 +68,8 @@ TEST_F(LookupTest, LineDefInsideRectangle) {
         {"across the whole map, missing", {-30000, 30000, 30000, 29000}, false},
     };
     std::vector<L> lines;
-    for (const Case &c : cases) lines.push_back(c.line);
+    for (const Case &c : cases)
+        lines.push_back(c.line);
     Set(lines);
     for (size_t i = 0; i < std::size(cases); i++)
         EXPECT_EQ(IsLineDefInside(int(i), 0, 0, 100, 100), cases[i].inside) << cases[i].what;
@@ -115,7 +116,10 @@ TEST_F(LookupTest, OppositeSectorThroughASharedVertex) {
 TEST_F(LookupTest, OppositeSectorFarFromTheOrigin) {
     // Beyond 16383 the sum x0 + x0 + dx0 leaves 16 bits: the middle is
     // formed in 32 bits.
-    Set({{20000, 20000, 20000, 20256, 0}, {20000, 20256, 20256, 20256, 0}, {20256, 20256, 20256, 20000, 0},
+    Set({{20000, 20000, 20000, 20256, 0},
+         {20000, 20256, 20256, 20256, 0},
+         {20256, 20256, 20256, 20000, 0},
          {20256, 20000, 20000, 20000, 0}});
-    for (int ld = 0; ld < 4; ld++) EXPECT_EQ(GetOppositeSector(ld, 1), 0) << ld;
+    for (int ld = 0; ld < 4; ld++)
+        EXPECT_EQ(GetOppositeSector(ld, 1), 0) << ld;
 }

@@ -31,20 +31,24 @@ class InsertTest : public testing::Test {
     }
 };
 
-std::string Name(const char n[8]) { return std::string(n, strnlen(n, 8)); }
+std::string Name(const char n[8]) {
+    return std::string(n, strnlen(n, 8));
+}
 
 } // namespace
 
 TEST_F(InsertTest, BlankAndCopiedThings) {
     InsertObject(KIND_THING, -1, 10, -20);
     ASSERT_EQ(NumThings, 1);
-    EXPECT_EQ(std::vector<int>({Things[0].xpos, Things[0].ypos, Things[0].type, Things[0].angle, Things[0].when}),
-              std::vector<int>({10, -20, 66, 0, 7}));
+    EXPECT_EQ(
+        std::vector<int>({Things[0].xpos, Things[0].ypos, Things[0].type, Things[0].angle, Things[0].when}),
+        std::vector<int>({10, -20, 66, 0, 7}));
     Things[0] = {1, 2, 270, 2004, 0x13};
     InsertObject(KIND_THING, 0, 300, 400);
     ASSERT_EQ(NumThings, 2);
-    EXPECT_EQ(std::vector<int>({Things[1].xpos, Things[1].ypos, Things[1].type, Things[1].angle, Things[1].when}),
-              std::vector<int>({300, 400, 2004, 270, 0x13}));
+    EXPECT_EQ(
+        std::vector<int>({Things[1].xpos, Things[1].ypos, Things[1].type, Things[1].angle, Things[1].when}),
+        std::vector<int>({300, 400, 2004, 270, 0x13}));
     EXPECT_EQ(MadeChanges, 1);
     EXPECT_EQ(MadeMapChanges, 0);
 }
@@ -134,7 +138,8 @@ TEST_F(InsertTest, OtherKindsAndFullArraysInsertNothing) {
 TEST_F(InsertTest, ArrayIsEnlargedBeforeItsCountIsRaised) {
     // The growth fails once: the swapper writes the arrays out and the
     // growth is retried.  What it writes is the records that exist.
-    for (int i = 0; i < 5; i++) InsertObject(KIND_VERTEX, -2, i, i);
+    for (int i = 0; i < 5; i++)
+        InsertObject(KIND_VERTEX, -2, i, i);
     InsertObject(KIND_THING, -1, 0, 0);
     TakeSwapHistory();
     FailNextAllocations(1);
@@ -142,6 +147,7 @@ TEST_F(InsertTest, ArrayIsEnlargedBeforeItsCountIsRaised) {
     std::string history = TakeSwapHistory();
     EXPECT_NE(history.find("out 4 20"), std::string::npos) << history; // 5 vertices, not 6
     ASSERT_EQ(NumVertexes, 6);
-    for (int i = 0; i < 5; i++) EXPECT_EQ(Vertexes[i].x, i);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(Vertexes[i].x, i);
     EXPECT_EQ(std::make_pair(int(Vertexes[5].x), int(Vertexes[5].y)), std::make_pair(77, 88));
 }

@@ -204,6 +204,23 @@ TEST(Font, EveryCharacterOfTheCodePageHasAGlyph) {
     const uint8_t *line = PlatformGlyph(0xC4);
     EXPECT_TRUE(std::count(line, line + 8, 0xFF) == 1);
     EXPECT_NE(std::memcmp(PlatformGlyph(251), PlatformGlyph('v'), 8), 0);
+
+    // The Greek letters and the signs after them each look like no other
+    // character (the console font draws alpha as the sharp s, Gamma as a
+    // box corner, pi as the identity sign).
+    for (int c = 224; c < 255; ++c) {
+        for (int other = 1; other < 255; ++other) {
+            if (other == c) continue;
+            EXPECT_NE(std::memcmp(PlatformGlyph(static_cast<unsigned char>(c)),
+                                  PlatformGlyph(static_cast<unsigned char>(other)), 8),
+                      0)
+                << "characters " << c << " and " << other;
+        }
+    }
+    // Gamma is a bar over a stem on the left.
+    const uint8_t *gamma = PlatformGlyph(226);
+    EXPECT_EQ(gamma[0], 0xFE);
+    EXPECT_TRUE(std::all_of(gamma + 1, gamma + 7, [](uint8_t row) { return (row & 0xC0) == 0xC0; }));
 }
 
 TEST_F(DisplayTest, DrawingWindowMovesTheOriginAndClips) {

@@ -58,10 +58,13 @@ void XServer::TryDisplay(int number, const char *screen) {
     ::close(fds[1]);
     // The server writes its number once it accepts clients, and exits
     // without a word when the number is taken.
-    char buf[32] = {};
-    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : 0;
+    // It writes the number and the line end separately: read up to the line
+    // end (or its closing the pipe), or its second write would kill it.
+    std::string got;
+    char c;
+    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') got += c;
     ::close(fds[0]);
-    if (n > 0 && AcceptsClients(number))
+    if (!got.empty() && AcceptsClients(number))
         display_ = ":" + std::to_string(number);
     else
         Stop();

@@ -195,3 +195,29 @@ TEST_F(WadsTest, EntryOutsideTheFileIsRefusedBeforeReading) {
     EXPECT_EQ(r.status, 5);
     EXPECT_NE(r.out.find("error reading from \"" + Path("MAIN.WAD") + "\""), std::string::npos);
 }
+
+TEST_F(WadsTest, LevelWithIrregularEntriesIsUpdatedByName) {
+    // The main WAD's E1M1 has its entries out of order and no REJECT; a
+    // patch with the usual eleven entries (as the editor saves them) must
+    // replace each by name and add the missing one inside the level.
+    Wad m("IWAD");
+    m.AddLevel("E1M1", SquareRoom());
+    m.AddLevel("E1M2", SquareRoom());
+    std::swap(m.entries[1], m.entries[2]);          // LINEDEFS before THINGS
+    m.entries.erase(m.entries.begin() + 9);         // no REJECT
+    m.Write(Path("MAIN.WAD"));
+    Wad p("PWAD");
+    p.AddLevel("E1M1", SquareRoom());
+    p.Write(Path("P.WAD"));
+    ChildResult r = RunInChild([&] {
+        OpenMainWad(Path("MAIN.WAD").c_str());
+        OpenPatchWad(Path("P.WAD").c_str());
+        CloseUnusedWadFiles();
+        std::printf("%s\n", Names(WadFileList->next).c_str());
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("E1M1* LINEDEFS* THINGS* SIDEDEFS* VERTEXES* SEGS* SSECTORS* NODES* SECTORS* BLOCKMAP* "
+                         "REJECT* E1M2 THINGS LINEDEFS"),
+              std::string::npos)
+        << r.out;
+}

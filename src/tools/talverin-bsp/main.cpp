@@ -55,7 +55,8 @@ int main(int argc, char *argv[]) {
             seen_o = true;
             outdir = argv[++i];
         } else if (seen_o) {
-            for (char &c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char &c : a)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             char name[8] = {};
             if (a.size() == 4) std::memcpy(name, a.c_str(), 4);
             if (a.size() != 4 || !IsLevelMarker(name)) {
@@ -63,7 +64,8 @@ int main(int argc, char *argv[]) {
                 return 2;
             }
             bool dup = false;
-            for (auto &l : levels) dup = dup || l == a;
+            for (auto &l : levels)
+                dup = dup || l == a;
             if (!dup) levels.push_back(a);
         } else
             wads.push_back(a);
@@ -77,7 +79,8 @@ int main(int argc, char *argv[]) {
     Expert = 1;
     SaveUiBatch = 1;
     OpenMainWad(wads[0].c_str());
-    for (size_t i = 1; i < wads.size(); i++) OpenPatchWad(wads[i].c_str());
+    for (size_t i = 1; i < wads.size(); i++)
+        OpenPatchWad(wads[i].c_str());
     CloseUnusedWadFiles();
 
     if (levels.empty()) {
@@ -86,7 +89,8 @@ int main(int argc, char *argv[]) {
             EntryName(name, m->dir.name);
             if (!IsLevelMarker(m->dir.name)) continue;
             bool dup = false;
-            for (auto &l : levels) dup = dup || l == name;
+            for (auto &l : levels)
+                dup = dup || l == name;
             if (!dup) levels.push_back(name);
         }
     } else {
@@ -103,7 +107,8 @@ int main(int argc, char *argv[]) {
 
     // Never write over a file that the master directory reads.
     std::vector<std::string> inputs;
-    for (WadPtr w = WadFileList; w; w = w->next) inputs.push_back(w->filename);
+    for (WadPtr w = WadFileList; w; w = w->next)
+        inputs.push_back(w->filename);
 
     bool refused = false;
     for (auto &l : levels) {
