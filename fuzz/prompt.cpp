@@ -3,11 +3,14 @@
 // end through ProgError at their first wait for a key.
 //
 // Input: the lines typed at the prompt.  Inputs holding '/' or '\' are
-// skipped: every file the commands write stays in the working folder.  The
-// sample WADs must come out of every run unchanged (the prompt never writes
-// over a WAD it has open).
+// skipped: every file the commands write stays in the working folder.  No
+// command may change a WAD that is open while it runs (the prompt never
+// writes over a WAD it has open): each WAD open when a line is read must be
+// unchanged when the next one is read.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz.h"
@@ -18,15 +21,46 @@ namespace {
 
 fuzz::Bytes MainBytes, PatchBytes;
 
-bool Unchanged(const char *name, const fuzz::Bytes &want) {
-    FILE *f = std::fopen(name, "rb");
-    if (!f) return false;
-    fuzz::Bytes got;
+// The typed text, handed out byte by byte as standard input.
+struct Typing {
+    const fuzz::Bytes *text = nullptr;
+    size_t pos = 0;
+    std::map<std::string, std::string> open; // open WADs and their bytes when the line was read
+};
+
+std::string Contents(const std::string &name) {
+    std::string s;
+    FILE *f = std::fopen(name.c_str(), "rb");
+    if (!f) return "(missing)";
     int c;
     while ((c = std::getc(f)) != EOF)
-        got.push_back(static_cast<uint8_t>(c));
+        s.push_back(static_cast<char>(c));
     std::fclose(f);
-    return got == want;
+    return s;
+}
+
+// The command of the previous line has ended: the WADs open while it ran
+// must be as they were.
+void CheckOpenWads(Typing &t) {
+    for (auto &[name, bytes] : t.open)
+        if (Contents(name) != bytes) {
+            std::fprintf(stderr, "the prompt wrote over the open WAD %s\n", name.c_str());
+            __builtin_trap();
+        }
+    t.open.clear();
+}
+
+ssize_t ReadTyped(void *cookie, char *buf, size_t size) {
+    Typing &t = *static_cast<Typing *>(cookie);
+    if (size == 0) return 0;
+    if (t.pos == 0 || (t.pos <= t.text->size() && (*t.text)[t.pos - 1] == '\n')) {
+        CheckOpenWads(t);
+        for (WadPtr w = WadFileList; w; w = w->next)
+            t.open[w->filename] = Contents(w->filename);
+    }
+    if (t.pos >= t.text->size()) return 0;
+    buf[0] = static_cast<char>((*t.text)[t.pos++]);
+    return 1;
 }
 
 } // namespace
@@ -40,7 +74,8 @@ int FuzzPrompt(const uint8_t *data, size_t size) {
     fuzz::WriteFile("MAIN.WAD", MainBytes);
     fuzz::WriteFile("PATCH.WAD", PatchBytes);
     fuzz::Bytes text(data, data + size);
-    text.push_back('\n'); // fmemopen needs a buffer of at least one byte
+    Typing typing;
+    typing.text = &text;
     FILE *saved = stdin;
     FILE *input = nullptr;
     fuzz::Run(
@@ -48,19 +83,20 @@ int FuzzPrompt(const uint8_t *data, size_t size) {
             OpenMainWad("MAIN.WAD");
             OpenPatchWad("PATCH.WAD");
             CloseUnusedWadFiles();
-            input = fmemopen(text.data(), text.size(), "r");
+            cookie_io_functions_t io = {ReadTyped, nullptr, nullptr, nullptr};
+            input = fopencookie(&typing, "r", io);
             if (!input) __builtin_trap();
+            // One byte at a time, so that each line is read only when the
+            // prompt asks for it.
+            std::setvbuf(input, nullptr, _IONBF, 0);
             stdin = input;
             MainLoop();
+            CheckOpenWads(typing);
         },
-        {"MAIN.WAD", "PATCH.WAD"},
+        {},
         [&] {
             stdin = saved;
             if (input) std::fclose(input);
-            if (!Unchanged("MAIN.WAD", MainBytes) || !Unchanged("PATCH.WAD", PatchBytes)) {
-                std::fprintf(stderr, "the prompt wrote over an open WAD\n");
-                __builtin_trap();
-            }
         });
     return 0;
 }

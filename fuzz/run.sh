@@ -45,7 +45,7 @@ rm -rf "$B/seeds"
 # A ProgError ends the program, releasing nothing more; the targets turn it
 # into a return, so blocks the unwound calls held would count as leaks.  The
 # targets check instead that a run that ends normally gives back every byte
-# and that no run leaves a file open.
+# and leaves no file open.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=0:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 command -v llvm-symbolizer-14 >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14)"

@@ -36,6 +36,11 @@ const std::map<std::string, Target> &Targets() {
 const std::map<std::string, std::string> &Expected() {
     static const std::map<std::string, std::string> e = {
         {"wads/build-entry-outside-file", "Program Error: *** error reading from \"MAIN.WAD\" ***"},
+        // G writes PTD, R PTD replaces every entry of PATCH.WAD, which is then
+        // closed: writing over it is allowed.
+        {"prompt/group-read-then-build-over-the-closed-patch",
+         "Building a compound Patch Wad file \"PATCH.WAD\"."},
+        {"pictures/first-column-offset-minus-2-31", "Reading wall texture names"},
     };
     return e;
 }
