@@ -322,6 +322,9 @@ void ForgetLevelData() {
     Sectors = nullptr;
     DiscardSwapFiles();
     ObjectsNeeded(0);
+    // No level, no unsaved changes: a fatal error while the next level is
+    // loading has nothing to rescue.
+    MadeChanges = MadeMapChanges = 0;
     VerticesRenumbered = 0;
     ClearedReferences = 0;
 }

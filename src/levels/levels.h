@@ -120,10 +120,12 @@ int SortTextures(const void *a, const void *b);
 
 // Saving the level as a patch WAD holding exactly this level (save.cpp).
 // Rebuilds the derived data first when the geometry changed (asking unless
-// Expert is set), then reopens the file as a patch WAD.  Returns 0 when the
-// level cannot be saved for the game (more than 32767 vertices or segs after
-// building the nodes): the user is told, nothing is left written and the
-// change flags stay as they were.
+// Expert is set), then reopens the file as a patch WAD.  The file is written
+// under a temporary name in the same folder and replaces the old file only
+// when complete, so a failure (fatal or not) or a kill leaves the old file
+// as it was.  Returns 0 when the level cannot be saved for the game (more
+// than 32767 vertices or segs after building the nodes): the user is told,
+// nothing is written and the change flags stay as they were.
 struct Node;
 Bool SaveLevelData(const char *outfile);
 // Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
@@ -137,3 +139,26 @@ void ForgetNodes(Node *node);
 // game cannot read it (list offsets above 32767 or an origin outside 16 bits).
 int32_t WriteReject(FILE *file);
 int32_t WriteBlockmap(FILE *file, Bool *toolarge);
+
+// Rescue of unsaved work on a fatal error (rescue.cpp).  Neither function
+// allocates beyond one stream or calls ProgError; an array that is swapped
+// out is copied from its swap file.
+//
+// Outcomes of WriteRescueWad.
+enum {
+    RESCUE_NOT_CREATED = -1, // the file exists already (or cannot be created): nothing written
+    RESCUE_FAILED = 0,       // a write failed: the partial file is removed
+    RESCUE_WRITTEN = 1,      // the whole level is in the file
+    RESCUE_INCOMPLETE = 2    // written, but an array could not be read back from its swap file
+};
+// Writes the level in memory to the new file filename (never an existing
+// one) as a patch WAD of the marker and the ten entries: THINGS, LINEDEFS,
+// SIDEDEFS, VERTEXES and SECTORS from the arrays, the derived entries empty.
+int WriteRescueWad(const char *filename);
+// When a level with unsaved changes is open (Level set, MadeChanges set),
+// writes it with WriteRescueWad to LEVEL.RESCUE.WAD in the current folder
+// (LEVEL.RESCUE2.WAD ... LEVEL.RESCUE99.WAD when taken; the same names in
+// the temporary folder when the current folder cannot take it) and prints
+// (and logs) a line naming the file, or saying that it could not be written.
+// Returns the file's name (a static buffer), or none.  ProgError calls it.
+const char *RescueLevelData();

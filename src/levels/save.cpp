@@ -1,6 +1,7 @@
 // Saving a level as a patch WAD of exactly one level: its marker and its ten
 // entries, with the derived data rebuilt when the geometry changed.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfx/geometry.h"
@@ -194,12 +195,15 @@ void RestoreVertexes(int16_t count) {
     ResizeLevelArray(KIND_VERTEX, count);
 }
 
-// A save that cannot give the game a usable level: nothing is left written
-// and the level stays marked as changed.
-Bool RefuseSave(FILE *file, const char *outfile, int16_t oldnumvertexes, const char *line1,
+// The file being written and the file it replaces when complete: the old
+// file stays as it was until then, whatever goes wrong in between.
+std::string TempName, TargetName;
+
+// A save that cannot give the game a usable level: nothing is written, the
+// old file stays as it was, and the level stays marked as changed.
+Bool RefuseSave(FILE *file, const char * /*outfile*/, int16_t oldnumvertexes, const char *line1,
                 const char *line2) {
-    std::fclose(file);
-    PlatformRemove(outfile);
+    PlatformAbandonFile(file, TempName);
     RestoreVertexes(oldnumvertexes);
     ObjectsNeeded(0);
     LogMessage("\nError: %s %s\n\n", line1, line2);
@@ -245,7 +249,7 @@ Bool SaveLevelData(const char *outfile) {
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldnumvertexes = NumVertexes;
 
-    FILE *file = PlatformOpenFile(outfile, "wb");
+    FILE *file = PlatformCreateFileBeside(outfile, TempName, TargetName);
     if (!file) ProgError("Unable to open file \"%s\"", outfile);
     Bytes header;
     header.insert(header.end(), {'P', 'W', 'A', 'D'});
@@ -385,7 +389,7 @@ Bool SaveLevelData(const char *outfile) {
     Bytes offset;
     Put32(offset, pos);
     WriteBuffer(file, offset);
-    if (std::fclose(file) != 0) ProgError("error writing to file");
+    if (PlatformReplaceFile(file, TempName, TargetName) != 0) ProgError("error writing to file");
 
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);

@@ -8,11 +8,34 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
+
+// Files of PlatformCreateFileBeside not yet put in place or abandoned.
+std::vector<std::string> Unfinished;
+
+void ForgetUnfinished(const std::string &name) {
+    for (size_t i = Unfinished.size(); i-- > 0;)
+        if (Unfinished[i] == name) {
+            Unfinished.erase(Unfinished.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+// Makes a rename in the folder of the file durable; best effort.
+void SyncFolderOf(const std::string &file) {
+    size_t slash = file.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 bool FileExists(const std::string &name) {
     struct stat st;
@@ -38,6 +61,11 @@ std::string FindInFolder(const std::string &folder, const std::string &part) {
 
 std::string PlatformResolveName(const char *name) {
     std::string n = name ? name : "";
+    // The file-name dialog and the prompt take DOS names, whose folders are
+    // separated by backslashes; here a backslash would become part of a
+    // file's name in the current folder.
+    for (char &c : n)
+        if (c == '\\') c = '/';
     if (n.empty() || FileExists(n)) return n;
     // Walk the path one component at a time, matching each without case.
     std::string result;
@@ -94,9 +122,91 @@ int64_t PlatformFileSize(FILE *f) {
     return static_cast<int64_t>(st.st_size);
 }
 
-FILE *PlatformCreateTempFile(const char *prefix, std::string &name) {
+FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::string &target) {
+    std::string real = PlatformResolveName(name);
+    if (real.empty()) return nullptr;
+    struct stat st, lst;
+    bool exists = ::stat(real.c_str(), &st) == 0;
+    if (exists) {
+        // Renaming over a device or a folder would replace it, and over a
+        // read-only file would write what may not be written.
+        if (!S_ISREG(st.st_mode) || ::access(real.c_str(), W_OK) != 0) return nullptr;
+        if (::lstat(real.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            char *resolved = ::realpath(real.c_str(), nullptr);
+            if (!resolved) return nullptr;
+            real = resolved;
+            std::free(resolved);
+        }
+    } else if (::lstat(real.c_str(), &lst) == 0) {
+        return nullptr; // a link to nothing: where it leads is not ours to create
+    }
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 0777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string buf = real + ".TMP-XXXXXX";
+    int fd = ::mkstemp(buf.data()); // O_EXCL, never follows a link
+    if (fd < 0) return nullptr;
+    FILE *f = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        ::close(fd);
+        ::unlink(buf.c_str());
+        return nullptr;
+    }
+    Unfinished.push_back(buf);
+    tempname = buf;
+    target = real;
+    return f;
+}
+
+int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target) {
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    // A file system that cannot sync this file has nothing more to write.
+    if (ok && ::fsync(::fileno(f)) != 0 && errno != EINVAL) ok = false;
+    if (std::fclose(f) != 0) ok = false;
+    if (ok && ::rename(tempname.c_str(), target.c_str()) != 0) ok = false;
+    if (ok)
+        SyncFolderOf(target);
+    else
+        ::unlink(tempname.c_str());
+    ForgetUnfinished(tempname);
+    return ok ? 0 : -1;
+}
+
+void PlatformAbandonFile(FILE *f, const std::string &tempname) {
+    std::fclose(f);
+    ::unlink(tempname.c_str());
+    ForgetUnfinished(tempname);
+}
+
+void PlatformDiscardUnfinishedFiles() {
+    for (const std::string &name : Unfinished)
+        ::unlink(name.c_str());
+    Unfinished.clear();
+}
+
+FILE *PlatformCreateNewFile(const char *name) {
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE *f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(name);
+    }
+    return f;
+}
+
+const char *PlatformTempFolder() {
     const char *dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
+    return dir && *dir ? dir : "/tmp";
+}
+
+FILE *PlatformCreateTempFile(const char *prefix, std::string &name) {
+    const char *dir = PlatformTempFolder();
     std::string templ = std::string(dir) + "/" + prefix + "XXXXXX";
     std::string buf = templ;
     int fd = ::mkstemp(buf.data()); // O_EXCL, mode 0600, never follows a link

@@ -10,7 +10,8 @@
 
 // Opens a file like fopen.  On a case-sensitive file system an existing file
 // is found whatever the case of its name (HERETIC.WAD finds heretic.wad); a
-// file that does not exist yet is created with the name as given.
+// file that does not exist yet is created with the name as given.  A
+// backslash separates folders as a slash does (LEVELS\E1M1.WAD).
 FILE *PlatformOpenFile(const char *name, const char *mode);
 // The name under which an existing file is found (see above), or the name
 // itself when no such file exists.
@@ -37,6 +38,35 @@ int64_t PlatformFileSize(FILE *f);
 // in its name; returns the open stream (binary read/write) and stores the
 // full name, or returns null.
 FILE *PlatformCreateTempFile(const char *prefix, std::string &name);
+// Writing a file so that its old contents survive any failure: the new
+// contents go to a file created beside it (same folder, so that the final
+// rename is one step; exclusive create with a unique name, no link
+// followed), which replaces the old file only when it is complete.
+//
+// Creates that file for binary writing and stores its name and the name it
+// will replace: the existing file the name finds (see above; through a
+// symbolic link, the file the link points to, so the link stays), else the
+// name as given.  The new file gets the old file's permissions, or for a new
+// file those that fopen would give.  Returns null, creating nothing, when
+// the folder cannot take a new file or the existing file is not a regular
+// file that may be written.
+FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::string &target);
+// Flushes, writes to disk and closes the file, then renames it over the
+// target.  Returns 0; on any failure -1, with the new file removed and the
+// target as it was.
+int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target);
+// Closes and removes a file from PlatformCreateFileBeside without putting it
+// in place.
+void PlatformAbandonFile(FILE *f, const std::string &tempname);
+// Removes every file of PlatformCreateFileBeside that was neither put in
+// place nor abandoned; for fatal errors.  Allocates nothing.
+void PlatformDiscardUnfinishedFiles();
+// Creates a file that does not exist yet (exclusive create, no link
+// followed), for binary writing; null when the name exists or the file
+// cannot be created.  Allocates no more than the stream itself.
+FILE *PlatformCreateNewFile(const char *name);
+// The system's temporary folder (TMPDIR, else /tmp).
+const char *PlatformTempFolder();
 // Memory the operating system reports as available, in bytes.
 uint64_t PlatformAvailableMemory();
 // The local date and time as the 24 characters of the C library's

@@ -19,7 +19,11 @@ constexpr uint32_t kPiece = 32768;
 // Names of files being read back by SwapIn: their handles already say "...",
 // so that a nested release does not read them twice, but a fatal error in
 // the middle must still be able to delete them.
-std::vector<std::string> FilesBeingRead;
+struct FileBeingRead {
+    int kind;
+    std::string name;
+};
+std::vector<FileBeingRead> FilesBeingRead;
 
 std::string History;
 
@@ -133,7 +137,7 @@ void *SwapIn(SwapHandle &handle, uint32_t size) {
     if (handle == kInMemory) return nullptr;
     std::string name = handle;
     handle = kInMemory;
-    FilesBeingRead.push_back(name);
+    FilesBeingRead.push_back({KindOfHandle(handle), name});
     char *block = static_cast<char *>(GetFarMemory(size));
     FILE *f = std::fopen(name.c_str(), "rb");
     if (!f) ProgError("error opening temporary file \"%s\"", name.c_str());
@@ -151,7 +155,7 @@ void *SwapIn(SwapHandle &handle, uint32_t size) {
     std::fclose(f);
     std::remove(name.c_str());
     for (size_t i = FilesBeingRead.size(); i-- > 0;)
-        if (FilesBeingRead[i] == name) {
+        if (FilesBeingRead[i].name == name) {
             FilesBeingRead.erase(FilesBeingRead.begin() + static_cast<long>(i));
             break;
         }
@@ -165,9 +169,18 @@ void DiscardSwapFiles() {
             std::remove(a.handle->c_str());
             *a.handle = kInMemory;
         }
-    for (const std::string &name : FilesBeingRead)
-        std::remove(name.c_str());
+    for (const FileBeingRead &f : FilesBeingRead)
+        std::remove(f.name.c_str());
     FilesBeingRead.clear();
+}
+
+const char *SwapFileOf(int objtype) {
+    ArrayRef *a = ArrayOfKind(objtype);
+    if (!a || *a->ptr || *a->count <= 0) return nullptr;
+    if (*a->handle != kInMemory) return a->handle->c_str();
+    for (size_t i = FilesBeingRead.size(); i-- > 0;)
+        if (FilesBeingRead[i].kind == objtype) return FilesBeingRead[i].name.c_str();
+    return nullptr;
 }
 
 int LevelArrayKind(const void *block) {

@@ -45,6 +45,12 @@ void SwapOut(void *ptr, SwapHandle &handle, uint32_t size);
 // file outlives the level even when memory is exhausted.
 void DiscardSwapFiles();
 
+// For the rescue writer of a fatal error: the file that holds the level
+// array of that kind while it is not in memory (also while it is being read
+// back), or none when the array is in memory, empty or lost.  Allocates
+// nothing.
+const char *SwapFileOf(int objtype);
+
 // For the allocators: the kind of the level array whose block this is, or 0.
 int LevelArrayKind(const void *block);
 // Makes sure the level array of that kind is in memory whatever the needed

@@ -42,6 +42,10 @@ void ProgError(const char *errstr, ...) {
         va_end(args);
         std::fflush(logfile);
     }
+    // A save cut short leaves the old file as it was, and the work in
+    // memory goes to a rescue file before the level is released.
+    PlatformDiscardUnfinishedFiles();
+    RescueLevelData();
     ForgetLevelData();
     ForgetWTextureNames();
     ForgetFTextureNames();

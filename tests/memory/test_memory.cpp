@@ -97,6 +97,6 @@ TEST(Memory, FreeFigureWithoutLimitFitsTheStatusBar) {
     uint64_t old = MemoryLimit();
     SetMemoryLimit(0);
     EXPECT_GT(FreeMemoryFigure(), 0u);
-    EXPECT_LE(FreeMemoryFigure(), 999999999u);
+    EXPECT_LE(FreeMemoryFigure(), 99999999u);
     SetMemoryLimit(old);
 }
