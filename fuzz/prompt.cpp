@@ -9,6 +9,7 @@
 // unchanged when the next one is read.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -17,33 +18,42 @@
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 fuzz::Bytes MainBytes, PatchBytes;
+
+// What a file looks like from outside: a write changes its time or size.
+struct Stamp {
+    bool exists = false;
+    uintmax_t size = 0;
+    fs::file_time_type time{};
+    bool operator==(const Stamp &o) const { return exists == o.exists && size == o.size && time == o.time; }
+};
+
+Stamp StampOf(const std::string &name) {
+    Stamp s;
+    std::error_code ec;
+    s.size = fs::file_size(name, ec);
+    if (ec) return s;
+    s.time = fs::last_write_time(name, ec);
+    s.exists = !ec;
+    return s;
+}
 
 // The typed text, handed out byte by byte as standard input.
 struct Typing {
     const fuzz::Bytes *text = nullptr;
     size_t pos = 0;
-    std::map<std::string, std::string> open; // open WADs and their bytes when the line was read
+    std::map<std::string, Stamp> open; // open WADs when the line was read
 };
 
-std::string Contents(const std::string &name) {
-    std::string s;
-    FILE *f = std::fopen(name.c_str(), "rb");
-    if (!f) return "(missing)";
-    int c;
-    while ((c = std::getc(f)) != EOF)
-        s.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return s;
-}
-
 // The command of the previous line has ended: the WADs open while it ran
-// must be as they were.
+// must not have been written.
 void CheckOpenWads(Typing &t) {
-    for (auto &[name, bytes] : t.open)
-        if (Contents(name) != bytes) {
+    for (auto &[name, stamp] : t.open)
+        if (!(StampOf(name) == stamp)) {
             std::fprintf(stderr, "the prompt wrote over the open WAD %s\n", name.c_str());
             __builtin_trap();
         }
@@ -56,7 +66,7 @@ ssize_t ReadTyped(void *cookie, char *buf, size_t size) {
     if (t.pos == 0 || (t.pos <= t.text->size() && (*t.text)[t.pos - 1] == '\n')) {
         CheckOpenWads(t);
         for (WadPtr w = WadFileList; w; w = w->next)
-            t.open[w->filename] = Contents(w->filename);
+            t.open[w->filename] = StampOf(w->filename);
     }
     if (t.pos >= t.text->size()) return 0;
     buf[0] = static_cast<char>((*t.text)[t.pos++]);
