@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // Opens a file like fopen.  On a case-sensitive file system an existing file
@@ -17,6 +18,16 @@ FILE *PlatformOpenFile(const char *name, const char *mode);
 std::string PlatformResolveName(const char *name);
 // True when both names reach the same existing file (same device and inode).
 bool PlatformSameFile(const char *a, const char *b);
+// Closes a stream when the scope that opened it is left early.  The program
+// itself ends at a fatal error, but the fuzz targets turn ProgError into a
+// return, which must not leave the stream open.  Release it before closing
+// the stream by hand.
+struct PlatformFileCloser {
+    void operator()(FILE *f) const {
+        if (f) std::fclose(f);
+    }
+};
+using PlatformFileGuard = std::unique_ptr<FILE, PlatformFileCloser>;
 // Removes and renames files, with the case rule above for existing names.
 int PlatformRemove(const char *name);
 int PlatformRename(const char *from, const char *to);
