@@ -85,6 +85,11 @@ void EditLevel(int episode, int mission, Bool newlevel) {
             ForgetLevelData();
             MapMinX = MapMinY = -4000;
             MapMaxX = MapMaxY = 4000;
+            // The empty level matches none of the derived entries (VERTEXES,
+            // SEGS, NODES, ...) of the level it replaces, which a save
+            // without changed geometry would copy: like a level whose
+            // vertices the loader renumbered, it counts as changed geometry.
+            VerticesRenumbered = 1;
         }
         LogMessage(": Editing E%dM%d...\n", episode, mission);
         EditorLoop(episode, mission);

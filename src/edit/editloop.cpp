@@ -232,6 +232,10 @@ constexpr int EdgeScrollStepMs = 40;
 // Step 16: scrolling when the pointer reaches an edge of the screen.
 void EdgeScroll() {
     if (ShiftState() & ScrollLockBit) return;
+    // In a window the pointer can leave the screen: it then stays where it
+    // left, often at an edge, and the view would run off to the map's bound
+    // while the user works in another window.
+    if (UseMouse && !PlatformPointerInWindow()) return;
     Bool redraw = RedrawMap;
     RedrawMap = 0;
     int amount = static_cast<int>(MoveSpeed * 2 / Scale);

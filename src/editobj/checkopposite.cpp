@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "editobj/checks.h"
+#include "objects/objects.h"
 #include "levels/levels.h"
 
 namespace checks {
@@ -60,76 +61,15 @@ void BuildOppositeSectorIndex(OppositeSectorIndex *index) {
 }
 
 int OppositeSector(const OppositeSectorIndex &index, int ld1, int firstside) {
-    int x0 = Vertexes[LineDefs[ld1].start].x;
-    int y0 = Vertexes[LineDefs[ld1].start].y;
-    int dx0 = Vertexes[LineDefs[ld1].end].x - x0;
-    int dy0 = Vertexes[LineDefs[ld1].end].y - y0;
-    int x1 = (x0 + x0 + dx0) / 2;
-    int y1 = (y0 + y0 + dy0) / 2;
-
-    int dx1, dy1;
-    if (firstside == 1) {
-        dx1 = dy0;
-        dy1 = -dx0;
-    } else {
-        dx1 = -dy0;
-        dy1 = dx0;
-    }
-
-    bool vertical = (dy1 < 0 ? -dy1 : dy1) > (dx1 < 0 ? -dx1 : dx1);
-    bool growing = vertical ? dy1 > 0 : dx1 > 0;
-    int bestld = -1;
-    int64_t bestdist = growing ? 32767 : -32767;
-    int64_t bestmdist = bestdist;
-
+    OppositeRay ray;
+    OppositeRayStart(&ray, ld1, firstside);
     // A vertical ray crosses LineDefs whose x range holds x1, a horizontal
-    // one those whose y range holds y1.
-    const std::vector<int32_t> &first = vertical ? index.colFirst : index.rowFirst;
-    const std::vector<int16_t> &lds = vertical ? index.colLineDefs : index.rowLineDefs;
-    size_t band = static_cast<size_t>(Band(vertical ? x1 : y1, index.shift));
-    for (int32_t k = first[band]; k < first[band + 1]; k++) {
-        int ld2 = lds[static_cast<size_t>(k)];
-        if (ld2 == ld1) continue;
-        const Vertex &s = Vertexes[LineDefs[ld2].start];
-        const Vertex &e = Vertexes[LineDefs[ld2].end];
-        int x2 = s.x, y2 = s.y;
-        int dx2 = e.x - x2, dy2 = e.y - y2;
-        int64_t dist, mdist, origin;
-        if (vertical) {
-            if ((s.x > x1) == (e.x > x1)) continue;
-            dist = y2 + int64_t(dy2) * (x1 - x2) / dx2;
-            mdist = y2 + dy2 / 2;
-            origin = y1;
-        } else {
-            if ((s.y > y1) == (e.y > y1)) continue;
-            dist = x2 + int64_t(dx2) * (y1 - y2) / dy2;
-            mdist = x2 + dx2 / 2;
-            origin = x1;
-        }
-        bool take;
-        if (growing)
-            take = dist > origin && (dist < bestdist || (dist == bestdist && mdist < bestmdist));
-        else
-            take = dist < origin && (dist > bestdist || (dist == bestdist && mdist > bestmdist));
-        if (take) {
-            bestld = ld2;
-            bestdist = dist;
-            bestmdist = mdist;
-        }
-    }
-    if (bestld < 0) return -1;
-
-    const LineDef &best = LineDefs[bestld];
-    const Vertex &s = Vertexes[best.start];
-    const Vertex &e = Vertexes[best.end];
-    bool first1;
-    if (vertical)
-        first1 = (s.x < e.x) == (dy1 > 0);
-    else
-        first1 = (s.y < e.y) != (dx1 > 0);
-    int side = first1 ? best.sidedef1 : best.sidedef2;
-    if (side < 0) return -1;
-    return SideDefs[side].sector;
+    // one those whose y range holds y1; the band lists them in number order.
+    const std::vector<int32_t> &first = ray.vertical ? index.colFirst : index.rowFirst;
+    const std::vector<int16_t> &lds = ray.vertical ? index.colLineDefs : index.rowLineDefs;
+    size_t band = static_cast<size_t>(Band(ray.vertical ? ray.x1 : ray.y1, index.shift));
+    for (int32_t k = first[band]; k < first[band + 1]; k++) OppositeRayTry(&ray, lds[static_cast<size_t>(k)]);
+    return OppositeRayResult(&ray);
 }
 
 } // namespace checks

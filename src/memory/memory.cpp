@@ -117,13 +117,13 @@ void SetMemoryLimit(uint64_t bytes) {
 }
 
 uint64_t FreeMemoryFigure() {
+    // Today's machines have gigabytes where the status bar was laid out for
+    // six digits: in the LineDefs mode of a 640-pixel screen a figure of
+    // more than eight digits runs into the scale beside it.
+    const uint64_t most = 99999999;
     ReadLimit();
-    if (Limit) return Limit > InUse ? Limit - InUse : 0;
-    // The status bar has room for nine digits between the mode name and the
-    // scale; today's machines have more than that free, and "at least
-    // 999999999" is all a mapper needs to know.
-    uint64_t avail = PlatformAvailableMemory();
-    return avail > 999999999u ? 999999999u : avail;
+    uint64_t figure = Limit ? (Limit > InUse ? Limit - InUse : 0) : PlatformAvailableMemory();
+    return figure < most ? figure : most;
 }
 
 void FailNextAllocations(int count) { FailCount = count; }

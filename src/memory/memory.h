@@ -23,8 +23,8 @@ uint64_t MemoryLimit();
 // allocation unless set here first.
 void SetMemoryLimit(uint64_t bytes);
 // Free memory for the status bar: the limit less what is in use, or what the
-// operating system reports as available when there is no limit (at most
-// 999999999, the nine digits the status bar has room for).
+// operating system reports as available when there is no limit; at most
+// 99999999, the most the status bar has room for.
 uint64_t FreeMemoryFigure();
 // For tests: the next N allocation attempts fail as if memory were exhausted.
 void FailNextAllocations(int count);

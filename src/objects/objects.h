@@ -20,6 +20,19 @@ Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1);
 // its first side, any other value: its second side), or -1.
 int GetOppositeSector(int ld1, int firstside);
 
+// The ray GetOppositeSector casts from the middle of a LineDef, for callers
+// that offer it only some of the LineDefs (in number order) and must get the
+// same answer: start it, try each candidate, then take the result.
+struct OppositeRay {
+    int ld1, x1, y1, dx1, dy1;
+    bool vertical, growing;
+    int bestld;
+    int64_t bestdist, bestmdist;
+};
+void OppositeRayStart(OppositeRay *ray, int ld1, int firstside);
+void OppositeRayTry(OppositeRay *ray, int ld2);
+int OppositeRayResult(const OppositeRay *ray);
+
 // ---------------------------------------------------------------------------
 // Selection lists, picking and highlighting; deleting, copying, moving,
 // rotating and scaling; vertex and LineDef operations.

@@ -32,6 +32,7 @@ struct MouseState {
     int x = 0, y = 0, buttons = 0;
     int hideCount = -1;
     int limitX0 = 0, limitY0 = 0, limitX1 = 0, limitY1 = 0;
+    bool inWindow = true; // false after the pointer left the window
 } Mouse;
 
 // The headless input script.
@@ -233,6 +234,11 @@ void platform::MouseMovedTo(int x, int y) {
     ClampMouse();
 }
 
+void platform::MouseInWindow(bool inside) {
+    InputArrived = true;
+    Mouse.inWindow = inside;
+}
+
 void platform::MouseButton(int bit, bool down) {
     InputArrived = true;
     if (down)
@@ -341,7 +347,15 @@ void PlatformGetMouse(int *x, int *y, int *buttons) {
 void PlatformSetMouse(int x, int y) {
     Mouse.x = x, Mouse.y = y;
     ClampMouse();
-    if (!PlatformHeadless()) platform::SdlWarpMouse(Mouse.x, Mouse.y);
+    if (!PlatformHeadless()) {
+        platform::SdlWarpMouse(Mouse.x, Mouse.y);
+        Mouse.inWindow = true; // the warp brings it into the window
+    }
+}
+
+bool PlatformPointerInWindow() {
+    if (!PlatformHeadless()) platform::PumpAndPresent();
+    return Mouse.inWindow;
 }
 
 void PlatformSetMouseLimits(int x0, int y0, int x1, int y1) {
@@ -366,4 +380,8 @@ void PlatformResetInput() {
 
 void PlatformSetMousePresent(bool present) {
     Mouse.presentSetting = present;
+}
+
+void PlatformTestPointerInWindow(bool inside) {
+    Mouse.inWindow = inside;
 }

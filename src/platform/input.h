@@ -68,6 +68,10 @@ void PlatformGetMouse(int *x, int *y, int *buttons);
 void PlatformSetMouse(int x, int y);
 // Limits of the pointer (each pair is put in order).
 void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
+// False while the pointer is outside the window (the position is then the
+// last one inside); always true without a window.  Setting the position
+// brings the pointer back into the window.
+bool PlatformPointerInWindow();
 
 // ---- Test hooks -------------------------------------------------------------
 
@@ -79,6 +83,9 @@ void PlatformPushInputLine(const char *line);
 void PlatformResetInput();
 // Whether a mouse reports as present (overrides TALVERIN_MOUSE).
 void PlatformSetMousePresent(bool present);
+// The pointer as outside (false) or inside the window, as the window's
+// events would report it.
+void PlatformTestPointerInWindow(bool inside);
 // The key code a script key name gives ("Shift+Tab", "a", "F1"), or -1; the
 // shift bits of its prefixes go to *shift when given.
 int PlatformKeyCodeByName(const char *name, int *shift);

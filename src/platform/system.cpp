@@ -61,6 +61,11 @@ std::string FindInFolder(const std::string &folder, const std::string &part) {
 
 std::string PlatformResolveName(const char *name) {
     std::string n = name ? name : "";
+    // The file-name dialog and the prompt take DOS names, whose folders are
+    // separated by backslashes; here a backslash would become part of a
+    // file's name in the current folder.
+    for (char &c : n)
+        if (c == '\\') c = '/';
     if (n.empty() || FileExists(n)) return n;
     // Walk the path one component at a time, matching each without case.
     std::string result;

@@ -5,17 +5,29 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // Opens a file like fopen.  On a case-sensitive file system an existing file
 // is found whatever the case of its name (HERETIC.WAD finds heretic.wad); a
-// file that does not exist yet is created with the name as given.
+// file that does not exist yet is created with the name as given.  A
+// backslash separates folders as a slash does (LEVELS\E1M1.WAD).
 FILE *PlatformOpenFile(const char *name, const char *mode);
 // The name under which an existing file is found (see above), or the name
 // itself when no such file exists.
 std::string PlatformResolveName(const char *name);
 // True when both names reach the same existing file (same device and inode).
 bool PlatformSameFile(const char *a, const char *b);
+// Closes a stream when the scope that opened it is left early.  The program
+// itself ends at a fatal error, but the fuzz targets turn ProgError into a
+// return, which must not leave the stream open.  Release it before closing
+// the stream by hand.
+struct PlatformFileCloser {
+    void operator()(FILE *f) const {
+        if (f) std::fclose(f);
+    }
+};
+using PlatformFileGuard = std::unique_ptr<FILE, PlatformFileCloser>;
 // Removes and renames files, with the case rule above for existing names.
 int PlatformRemove(const char *name);
 int PlatformRename(const char *from, const char *to);

@@ -197,11 +197,12 @@ void DrawPicture(int x0, int y0, int x1, int y1, const char *picname, bool fresh
         block = static_cast<uint8_t *>(GetMemory(static_cast<uint16_t>(blocklen)));
         ReadEntry(e, blockstart, blocklen, block);
     }
-    bool blockatend = blockstart + blocklen == e->dir.size;
+    bool blockatend = block && blockstart + blocklen == e->dir.size;
     for (int32_t col = 0; col < width; col++) {
         int32_t ofs = Get32(offsets + 4 * col);
         if (ofs < 0 || ofs >= e->dir.size) continue; // damaged: no such column data
-        int32_t rel = ofs - blockstart;
+        // Without a block the first offset may be anything (even -2^31).
+        int32_t rel = block ? ofs - blockstart : -1;
         if (block && rel >= 0 && rel < blocklen && (blocklen - rel >= ColumnReach || blockatend)) {
             DrawColumn(block + rel, std::min(ColumnReach, blocklen - rel), x0 + col, y0, y1);
         } else {

@@ -18,6 +18,8 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
     // exit does not unwind the stack.
     std::vector<char> buffer(1 << 20);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    // Declared after the buffer, so closed before it is released.
+    PlatformFileGuard guard(file);
     int32_t twelve = 12;
     WriteBytes(file, patchonly ? "PWAD" : "IWAD", 4);
     WriteBytes(file, &twelve, 4);
@@ -59,5 +61,6 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
     WriteBytes(file, &dirstart, 4);
     std::printf("%28s\r", "");
     // Buffered data reaches the file only now; a failure here loses it.
+    guard.release();
     if (std::fclose(file) != 0) ProgError("error writing to file");
 }

@@ -16,6 +16,8 @@ namespace {
 bool InProgError = false;
 } // namespace
 
+void (*ProgErrorHook)() = nullptr;
+
 void ProgError(const char *errstr, ...) {
     if (InProgError) std::exit(5);
     InProgError = true;
@@ -48,6 +50,10 @@ void ProgError(const char *errstr, ...) {
     ForgetWTextureNames();
     ForgetFTextureNames();
     CloseWadFiles();
+    if (ProgErrorHook) {
+        InProgError = false;
+        ProgErrorHook();
+    }
     std::exit(5);
 }
 

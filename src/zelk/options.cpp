@@ -192,12 +192,21 @@ void ParseCommandLineOptions(int argc, char *argv[]) {
     }
 }
 
+void ForgetConfigFileStrings() {
+    if (!ConfigCopies) return;
+    for (char **p = ConfigCopies; *p; p++)
+        FreeFarMemory(*p);
+    FreeFarMemory(ConfigCopies);
+    ConfigCopies = nullptr;
+}
+
 void ParseConfigFileOptions(const char *filename) {
     FILE *f = PlatformOpenFile(filename, "r");
     if (!f) {
         std::printf("Warning: Configuration file not found (%s)\n", filename);
         return;
     }
+    PlatformFileGuard closer(f);
     char line[1024];
     while (std::fgets(line, sizeof line, f)) {
         // Lines written on DOS end in CR LF; take them as the DOS text mode
@@ -283,5 +292,4 @@ void ParseConfigFileOptions(const char *filename) {
             ProgError("unknown option type (BUG!)");
         }
     }
-    std::fclose(f);
 }

@@ -95,10 +95,11 @@ void CloseOutput(FILE *f) {
 // an end line.
 template <typename Body> void WriteListingFile(const char *name, Body body) {
     FILE *f = OpenOutput(name, "w");
+    PlatformFileGuard guard(f);
     Credits(f);
     body(f);
     std::fprintf(f, "\nEnd of file.\n");
-    CloseOutput(f);
+    CloseOutput(guard.release());
 }
 
 // The listings must not replace a file the master directory still reads.
@@ -269,11 +270,12 @@ void SaveCommand(const std::vector<std::string> &words, bool raw) {
         return;
     }
     FILE *f = OpenOutput(out, "wb");
+    PlatformFileGuard guard(f);
     if (raw)
         SaveEntryToRawFile(f, entry);
     else
         SaveDirectoryEntry(f, entry);
-    CloseOutput(f);
+    CloseOutput(guard.release());
 }
 
 void InsertCommand(const std::vector<std::string> &words) {
@@ -286,23 +288,23 @@ void InsertCommand(const std::vector<std::string> &words) {
     const std::string &entry = words[2];
     FILE *raw = PlatformOpenFile(rawname, "rb");
     if (!raw) ProgError("error opening input file \"%s\"", rawname);
+    PlatformFileGuard rawguard(raw);
     std::string out = entry + ".WAD";
     if (FindOpenWad(out.c_str())) {
         std::printf("[This Wad file is already in use (%s).  You may not overwrite it.]\n", out.c_str());
-        std::fclose(raw);
         return;
     }
     // Opening the output would empty the raw file before it is read.
     if (SameFileName(rawname, out.c_str())) {
         std::printf("[The raw file is the output file (%s).  You may not overwrite it.]\n", out.c_str());
-        std::fclose(raw);
         return;
     }
     std::printf("Including new object %s in \"%s\".\n", entry.c_str(), out.c_str());
     FILE *f = OpenOutput(out.c_str(), "wb");
+    PlatformFileGuard guard(f);
     SaveEntryFromRawFile(f, raw, entry.c_str());
-    std::fclose(raw);
-    CloseOutput(f);
+    rawguard.reset();
+    CloseOutput(guard.release());
 }
 
 } // namespace

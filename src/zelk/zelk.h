@@ -39,6 +39,11 @@ extern Bool Reminder;
 extern FILE *logfile;
 
 [[noreturn]] void ProgError(const char *errstr, ...) TVR_PRINTF(1, 2);
+// Null in the program.  A program that runs this code many times in one
+// process (the fuzz targets) sets it: ProgError then calls it after printing
+// and releasing, instead of ending the process.  It must not return; it
+// throws back to the caller's loop.
+extern void (*ProgErrorHook)();
 void LogMessage(const char *logstr, ...) TVR_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
@@ -67,6 +72,10 @@ struct OptDesc {
 extern OptDesc options[28];
 
 void ParseConfigFileOptions(const char *filename);
+// Releases the copies of configuration-file strings that the option
+// variables point to; for programs that read configuration files again and
+// again (the fuzz targets), after they have reset those variables.
+void ForgetConfigFileStrings();
 // argc and argv without the program name.
 void ParseCommandLineOptions(int argc, char *argv[]);
 // Appends item (the pointer itself) to the null-terminated list *list.

@@ -193,6 +193,18 @@ TEST_F(EditorTest, StatusBarShowsModeLevelScaleGridAndChanges) {
     SetMemoryLimit(MemoryInUse() + 10000);
     DrawMap(KIND_THING, 0, 1);
     EXPECT_TRUE(TextShown(ScrCenterX - 50, y, "Free mem: ", LIGHTRED));
+    // However much memory there is, the figure ends a blank before the
+    // scale, also in the LineDefs mode, where it starts furthest right.
+    for (uint64_t free : {uint64_t(0), uint64_t(5000000000)}) {
+        SetMemoryLimit(free ? MemoryInUse() + free : 0);
+        DrawMap(KIND_LINEDEF, 0, 1);
+        for (int x = ScrMaxX - 176 - 8; x < ScrMaxX - 176; x++)
+            for (int row = 0; row < 8; row++)
+                ASSERT_EQ(ColourAt(x, y + row), LIGHTGRAY) << "free " << free << " at x " << x;
+    }
+    SetMemoryLimit(MemoryInUse() + 5000000000);
+    DrawMap(KIND_LINEDEF, 0, 1);
+    EXPECT_TRUE(TextShown(ScrCenterX - 10, y, "Free mem: 99999999", BLACK));
     SetMemoryLimit(0);
     // Without the status bar nothing is drawn there.
     InfoShown = 0;

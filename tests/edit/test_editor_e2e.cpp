@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/screentext.h"
 #include "support/wadwriter.h"
 
 namespace {
@@ -258,6 +259,25 @@ TEST_F(EditorProgram, NewLevelWithChainSectorAndLineDef) {
     EXPECT_EQ(Get16(ld, 14 * 4), 0);
     EXPECT_EQ(Get16(ld, 14 * 4 + 2), 2);
     EXPECT_EQ(Get16(ld, 14 * 4 + 10), -1);
+}
+
+TEST_F(EditorProgram, NewLevelWithOnlyAThingKeepsNothingOfTheOldLevel) {
+    // C makes E1M1 empty and only a Thing is put in: the save must not copy
+    // the old E1M1's vertices, segs, nodes, REJECT and BLOCKMAP beside the
+    // new level's empty LINEDEFS.  The status bar says from the start that
+    // the derived data will be rebuilt.
+    fixture::ChildResult r = Run(
+        "C 1 1\nQ\n", {"poll 1", "shot new.png", "key t", At(0, 0), "key Ins", "key q", "key y", "key Enter"},
+        "-w MAIN.WAD -v 0 -z 1 -e");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(Path("new.png")), "Editing Things on E1M1 #"));
+    auto old = LevelEntries(ReadWad(Path("MAIN.WAD")), "E1M1");
+    auto saved = LevelEntries(ReadWad(Path("E1M1.WAD")), "E1M1");
+    ASSERT_EQ(saved.size(), 10u);
+    EXPECT_EQ(saved["THINGS"].size(), 10u);
+    for (const char *e : {"LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "NODES", "SECTORS", "REJECT"})
+        EXPECT_TRUE(saved[e].empty()) << e;
+    EXPECT_NE(saved["BLOCKMAP"], old["BLOCKMAP"]);
 }
 
 TEST_F(EditorProgram, SaveAsAnotherLevelNumber) {

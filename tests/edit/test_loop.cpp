@@ -84,6 +84,21 @@ TEST_F(LoopTest, InitialScaleIsClamped) {
     }
 }
 
+TEST_F(LoopTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
+    Start(Room());
+    // Left where it went out of the window, at the left edge: no scrolling
+    // however many passes run.
+    PlatformTestPointerInWindow(false);
+    Run({"mouse 3 239 0", "poll 5", "key Esc"});
+    EXPECT_EQ(OrigX, 0);
+    EXPECT_EQ(OrigY, 0);
+    // Back in the window at that edge, the view scrolls left.
+    PlatformTestPointerInWindow(true);
+    Run({"mouse 3 239 0", "poll 5", "key Esc"});
+    EXPECT_LT(OrigX, 0);
+    EXPECT_EQ(OrigY, 0);
+}
+
 TEST_F(LoopTest, InsertedThingSnapsToTheGrid) {
     Start(Room());
     int before = NumThings;

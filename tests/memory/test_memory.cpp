@@ -67,8 +67,11 @@ TEST(Memory, ExhaustionMessagesGiveTheRoundedSize) {
     };
     for (const Case &c : cases) {
         fixture::ChildResult r = fixture::RunInChild([&] {
-            void *small = GetMemory(10);
-            void *far = GetFarMemory(10);
+            // Kept where LeakSanitizer sees them when ProgError ends the
+            // child (a block only the dead local held would count as leaked).
+            static void *small, *far;
+            small = GetMemory(10);
+            far = GetFarMemory(10);
             SetMemoryLimit(MemoryInUse() + 1);
             if (c.fn == 0) GetMemory(static_cast<uint16_t>(c.size));
             if (c.fn == 1) ResizeMemory(small, static_cast<uint16_t>(c.size));
@@ -94,6 +97,6 @@ TEST(Memory, FreeFigureWithoutLimitFitsTheStatusBar) {
     uint64_t old = MemoryLimit();
     SetMemoryLimit(0);
     EXPECT_GT(FreeMemoryFigure(), 0u);
-    EXPECT_LE(FreeMemoryFigure(), 999999999u);
+    EXPECT_LE(FreeMemoryFigure(), 99999999u);
     SetMemoryLimit(old);
 }

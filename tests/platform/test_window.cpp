@@ -97,6 +97,25 @@ TEST(Window, OpensDrawsReadsInputAndClosesUnderXvfb) {
         int mx, my, mb;
         GetMouseCoords(&mx, &my, &mb);
         CHECK(mx == 300 && my == 200 && mb == 0);
+        // The window reports when the pointer leaves it and comes back;
+        // putting the pointer somewhere brings it back too.  The server's
+        // own report of the pointer entering after the warp comes first.
+        for (Uint32 until = SDL_GetTicks() + 300; SDL_GetTicks() < until;)
+            PlatformKeyWaiting();
+        CHECK(PlatformPointerInWindow());
+        SDL_Event leave{};
+        leave.type = SDL_WINDOWEVENT;
+        leave.window.event = SDL_WINDOWEVENT_LEAVE;
+        SDL_PushEvent(&leave);
+        CHECK(!PlatformPointerInWindow());
+        SDL_Event enter = leave;
+        enter.window.event = SDL_WINDOWEVENT_ENTER;
+        SDL_PushEvent(&enter);
+        CHECK(PlatformPointerInWindow());
+        SDL_PushEvent(&leave);
+        CHECK(!PlatformPointerInWindow());
+        SetMouseCoords(310, 210);
+        CHECK(PlatformPointerInWindow());
         HideMousePointer();
 
         TermGfx();

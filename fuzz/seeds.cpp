@@ -1,0 +1,147 @@
+// The seed inputs of every fuzz target: small valid files made with the WAD
+// writer.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fixtures.h"
+#include "fuzz/fuzz.h"
+
+using namespace fixture;
+
+namespace {
+
+std::string Top;
+
+void Seed(const std::string &target, const std::string &name, const Bytes &data) {
+    std::filesystem::create_directories(Top + "/" + target);
+    WriteFile(Top + "/" + target + "/" + name, data);
+}
+
+Bytes Text(const std::string &s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes Join(std::initializer_list<Bytes> files) {
+    Bytes out;
+    for (const Bytes &f : files) {
+        if (!out.empty() || &f != files.begin()) {
+            const char *sep = fuzz::kFileSeparator;
+            out.insert(out.end(), sep, sep + std::strlen(sep));
+        }
+        out.insert(out.end(), f.begin(), f.end());
+    }
+    return out;
+}
+
+// A compact level of the save target (see fuzz/save.cpp).
+Bytes CompactLevel(int flags, const LevelData &l) {
+    Bytes b = {static_cast<uint8_t>(flags),
+               static_cast<uint8_t>(l.vertexes.size()),
+               static_cast<uint8_t>(l.linedefs.size()),
+               static_cast<uint8_t>(l.sidedefs.size()),
+               static_cast<uint8_t>(l.sectors.size()),
+               static_cast<uint8_t>(l.things.size())};
+    auto ref = [](int v) { return static_cast<uint8_t>(v == -1 ? 255 : v); };
+    for (auto &v : l.vertexes) {
+        if (flags & 1) {
+            b.push_back(static_cast<uint8_t>(v.x / 8));
+            b.push_back(static_cast<uint8_t>(v.y / 8));
+        } else {
+            Put16(b, v.x);
+            Put16(b, v.y);
+        }
+    }
+    for (auto &d : l.linedefs)
+        for (int v : {int(d.start), int(d.end), int(d.flags), int(d.sidedef1), int(d.sidedef2)})
+            b.push_back(ref(v));
+    for (auto &s : l.sidedefs) {
+        b.push_back(ref(s.sector));
+        b.push_back(1 << 4);
+    }
+    for (auto &s : l.sectors) {
+        b.push_back(static_cast<uint8_t>(s.floorh / 8));
+        b.push_back(static_cast<uint8_t>((s.ceilh - 128) / 8));
+        b.push_back(static_cast<uint8_t>(s.light));
+    }
+    for (auto &t : l.things) {
+        b.push_back(static_cast<uint8_t>(t.x / 8));
+        b.push_back(static_cast<uint8_t>(t.y / 8));
+        b.push_back(static_cast<uint8_t>(t.type));
+    }
+    return b;
+}
+
+} // namespace
+
+namespace fuzz {
+
+void WriteSeeds(const std::string &dir) {
+    Top = dir;
+    Bytes main = fuzz::SampleMainWad().Build();
+    Bytes patch = fuzz::SamplePatchWad().Build();
+    Wad other("PWAD");
+    other.Add("PLAYPAL", MakePalette());
+    other.Add("PATCHA", PackPicture({4, 4, 0, 0, std::vector<int>(16, 7)}));
+    other.Add("F2_START").Add("FLAT3", Bytes(100, 9)).Add("F2_END");
+    Bytes third = other.Build();
+    Wad tiny("IWAD");
+    tiny.AddLevel("E1M1", SquareRoom());
+    Bytes small = tiny.Build();
+
+    for (const char *t : {"wads", "level", "texnames", "pictures"}) {
+        Seed(t, "main", main);
+        Seed(t, "small", small);
+        Seed(t, "main-patch", Join({main, patch}));
+        Seed(t, "main-patch-other", Join({main, patch, third}));
+    }
+
+    // A heap of 16 KiB and of 64 KiB beyond the WADs: the swapper runs,
+    // memory runs out.
+    Seed("level", "main-heap16k", Join({main, Bytes{0x00, 0x40, 0x00, 0x00}}));
+    Seed("level", "main-patch-heap64k", Join({main, patch, Bytes{0x00, 0x00, 0x01, 0x00}}));
+
+    Seed("config", "defaults",
+         Text("# TALVERIN.INI\nexpert = yes\nmain = HERETIC.WAD\n"
+              "file = MYLEVEL.WAD   OTHER.WAD\nwalltexture = SANDSQ2\nreminder1 = no\n"));
+    Seed("config", "every-type",
+         Text("debug=on\nzoom = 70000\nvideo=-3\npwad = A.WAD\npwad = B.WAD\n"
+              "bgi = VGA256\nsplitfactor = 12x\nceilheight=  -8  \r\n"
+              "select0 = FALSE\nfloortexture = FLOOR03 \n"));
+    Seed("config", "errors", Text("expert yes\n"));
+
+    Seed("prompt", "listings",
+         Text("?\nW\nM\nL MAIN.WAD\nL PATCH.WAD LIST.TXT\nM MASTER.TXT\nD PNAMES\n"
+              "D TEXTURE1 DUMP.TXT\nQ\n"));
+    Seed("prompt", "transfers",
+         Text("S THINGS ONE.WAD\nX PLAYPAL PAL.RAW\nI PAL.RAW NEWPAL\nR NEWPAL.WAD\n"
+              "R ONE.WAD\nW\nG GROUP.WAD\nB NEW.WAD\nB MAIN.WAD\nX THINGS PATCH.WAD\n"
+              "I MAIN.WAD MAIN\nQ\n"));
+    Seed("prompt", "editor", Text("E 1 2\n"));
+    Seed("prompt", "create", Text("c 1 1\n"));
+    Seed("prompt", "viewer", Text("v SPRA0\n"));
+    Seed("prompt", "bad-arguments",
+         Text("E 0\nE 4 2\nE 1 99999999999\nS\nS TOOLONGNAME X\nX A.B C\nI\n"
+              "L NOWAD.WAD\nR MISSING.WAD\nZ\n\nquit\n"));
+
+    LevelData two;
+    two.vertexes = {{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}};
+    two.sectors = {{0, 128, "", "", 160, 0, 0}, {16, 112, "", "", 200, 0, 0}};
+    for (int16_t s : {0, 0, 0, 1, 1, 1, 0, 1})
+        two.sidedefs.push_back({0, 0, "", "", "", s});
+    two.linedefs = {{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1}, {3, 0, 1, 0, 0, 2, -1},
+                    {2, 4, 1, 0, 0, 3, -1}, {4, 5, 1, 0, 0, 4, -1}, {5, 3, 1, 0, 0, 5, -1},
+                    {2, 3, 4, 0, 0, 6, 7}};
+    two.things = {{32, 32, 0, 1, 7}};
+    Seed("save", "square-grid", CompactLevel(1, SquareRoom()));
+    Seed("save", "square", CompactLevel(0, SquareRoom()));
+    Seed("save", "two-rooms-grid", CompactLevel(1, two));
+    Seed("save", "two-rooms-direct", CompactLevel(3, two));
+    Seed("save", "two-rooms-unchanged", CompactLevel(4 | 1, two));
+    Bytes heap = CompactLevel(8 | 1, two);
+    heap.insert(heap.begin() + 6, 3); // 4 KiB
+    Seed("save", "two-rooms-heap", heap);
+}
+
+} // namespace fuzz
