@@ -143,7 +143,8 @@ void DrawThings(int editmode) {
         for (int n = 0; n < NumThings; n++) {
             const Thing &t = Things[n];
             Look &look = looks[static_cast<uint8_t>(t.type)];
-            if (!look.known || look.type != t.type) look = {t.type, true, GetThingRadius(t.type), GetThingColour(t.type)};
+            if (!look.known || look.type != t.type)
+                look = {t.type, true, GetThingRadius(t.type), GetThingColour(t.type)};
             int r = look.radius;
             int c = look.colour;
             if (c != colour) {

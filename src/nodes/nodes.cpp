@@ -471,7 +471,8 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
             k = b.skip;
         } else {
             if (b.skip == k + 1 && touching)
-                touching->insert(touching->end(), t.order.begin() + b.first, t.order.begin() + b.first + b.count);
+                touching->insert(touching->end(), t.order.begin() + b.first,
+                                 t.order.begin() + b.first + b.count);
             k++;
         }
     }
@@ -626,7 +627,6 @@ struct Builder {
         if (pending[1]) ShowProgress(6);
         pending[0] = pending[1] = false;
     }
-
 };
 
 struct Search {
@@ -638,7 +638,9 @@ struct Search {
 
     // Could a line whose seg is rep and whose cost is at least bound still
     // win?  Ties go to the earlier seg.
-    bool CanWin(int64_t bound, int rep) const { return bound < bestcost || (bound == bestcost && rep < best); }
+    bool CanWin(int64_t bound, int rep) const {
+        return bound < bestcost || (bound == bestcost && rep < best);
+    }
 
     // Counts the segs listed in idx (all segs when idx is null) against the
     // line of rep, starting from the given counts; keeps the line if it wins.
@@ -969,7 +971,8 @@ void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::
         y0 = std::min({y0, s.y1, s.y2});
         y1 = std::max({y1, s.y1, s.y2});
     }
-    t.nodes.push_back({x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
+    t.nodes.push_back(
+        {x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
 }
 
 void DeriveTree(Scratch &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
@@ -1289,8 +1292,8 @@ int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan *plan) 
         // in their order).
         FreeMemory(node);
         *node_r = nullptr;
-        *ssector_r =
-            static_cast<uint16_t>(MakeSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) | NF_SSECTOR);
+        *ssector_r = static_cast<uint16_t>(MakeSSector(LinkRegion(child[0]->n() ? *child[0] : *child[1])) |
+                                           NF_SSECTOR);
         b.Progress(6);
         b.FreeRegion(b.main, child[0]);
         b.FreeRegion(b.main, child[1]);
