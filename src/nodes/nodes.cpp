@@ -23,9 +23,14 @@
 //    that side without further test.  For an axis-parallel line such segs
 //    are counted from sorted coordinates; for a diagonal one, from a tree of
 //    boxes over the region's segs, whole boxes at once.  Only the segs that
-//    reach the line are classified.
+//    reach the line are classified.  A child's sorted coordinates and tree
+//    are made from its parent's, not anew.
 // FindNodeLinePlain keeps the plain evaluation, seg against seg, for checks
 // and for negative split factors.
+//
+// With NodesThreads above 1 the tree is planned ahead on other threads (see
+// PlanPool); the segs, vertices, sub-sectors and nodes are still made on the
+// calling thread, in the order of the one-thread build.
 #include "nodes/nodes.h"
 
 #include <algorithm>
@@ -445,13 +450,12 @@ void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my)
     r.hastree = true;
 }
 
-// Counts the segs of the boxes wholly on each side of the line and, when
-// touching is given, lists the segs of the leaves the line reaches.  Gives
-// up (false) as soon as either side holds more than limit segs.  A box lies
-// on the first side when dy (x - lx) - dx (y - ly) > 0 at all its points:
-// twice its value at the centre exceeds its spread over the box.
-bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
-                std::vector<int32_t> *touching) {
+// Counts the segs of the boxes wholly on each side of the line and lists
+// the segs of the leaves the line reaches.  A box lies on the first side
+// when dy (x - lx) - dx (y - ly) > 0 at all its points: twice its value at
+// the centre exceeds its spread over the box.
+void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
+                std::vector<int32_t> &touching) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
     const BoxTree::Node *nodes = t.nodes.data();
@@ -463,27 +467,24 @@ bool CountBoxes(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, i
         int64_t spread = ady * b.w + adx * b.h;
         if (s > spread) {
             n1 += b.count;
-            if (n1 > limit) return false;
             k = b.skip;
         } else if (s < -spread) {
             n2 += b.count;
-            if (n2 > limit) return false;
             k = b.skip;
         } else {
-            if (b.skip == k + 1 && touching)
-                touching->insert(touching->end(), t.order.begin() + b.first,
-                                 t.order.begin() + b.first + b.count);
+            if (b.skip == k + 1)
+                touching.insert(touching.end(), t.order.begin() + b.first,
+                                t.order.begin() + b.first + b.count);
             k++;
         }
     }
     *num1 = n1;
     *num2 = n2;
-    return true;
 }
 
-// CountBoxes without the list, a level of the tree at a time: the large
-// boxes near the root come first, so that a line with too many segs on one
-// side is given up early.
+// The counts of CountBoxes without the list, a level of the tree at a time:
+// the large boxes near the root come first, so that a line with more than
+// limit segs on one side is given up (false) early.
 bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
                     std::vector<int32_t> &level, std::vector<int32_t> &next) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
@@ -825,8 +826,7 @@ int FindFast(Scratch &b, Region &r, int32_t lines) {
         // Only the segs of the leaves the line reaches.
         touching.clear();
         int64_t num1, num2;
-        CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), std::numeric_limits<int64_t>::max(), &num1, &num2,
-                   &touching);
+        CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), &num1, &num2, touching);
         s.Evaluate<ANY_LINE>(c.rep, touching.data(), int(touching.size()), num1, num2, 1);
     }
     return s.best;
