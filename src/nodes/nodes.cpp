@@ -1100,7 +1100,7 @@ struct Plan {
 };
 
 // Regions smaller than this are planned with all their descendants at once.
-constexpr int kPlanAlone = 48;
+constexpr int kPlanAlone = 128;
 
 // Threads that plan the tree ahead of its building: each searches a region,
 // divides it without touching a seg and queues the children.  The calling
@@ -1119,6 +1119,7 @@ class PlanPool {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             // Every plan begun is finished before the regions go.
+            draining_ = true;
             idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
             stop_ = true;
         }
@@ -1146,7 +1147,9 @@ class PlanPool {
             Run(p, mine);
             return;
         }
+        waiting_ = true;
         done_.wait(lock, [p] { return p->state == 2; });
+        waiting_ = false;
     }
 
     // No more children are planned (the level is refused).
@@ -1159,6 +1162,9 @@ class PlanPool {
     std::deque<Plan *> queue_;
     std::deque<Plan> plans_;
     int running_ = 0;
+    int sleeping_ = 0;      // threads waiting for work
+    bool waiting_ = false;  // the building thread waits for a plan
+    bool draining_ = false; // the pool is closing
     bool stop_ = false;
     std::atomic<bool> cancel_{false};
     std::vector<std::thread> threads_;
@@ -1169,7 +1175,7 @@ class PlanPool {
     }
     void Queue(Plan *p) {
         queue_.push_back(p);
-        work_.notify_one();
+        if (sleeping_ > 0) work_.notify_one();
     }
 
     // Plans p (state 1, counted as running), and all its descendants when
@@ -1191,8 +1197,8 @@ class PlanPool {
         p->child[0] = kids[0], p->child[1] = kids[1];
         p->state = 2;
         running_--;
-        done_.notify_all();
-        if (queue_.empty() && running_ == 0) idle_.notify_all();
+        if (waiting_) done_.notify_all();
+        if (draining_ && queue_.empty() && running_ == 0) idle_.notify_all();
     }
 
     // A small region's descendants, planned in a row here.
@@ -1235,7 +1241,9 @@ class PlanPool {
         Scratch mine;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            sleeping_++;
             work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            sleeping_--;
             if (stop_) return;
             // The oldest first: the largest regions, those the building
             // thread needs last.

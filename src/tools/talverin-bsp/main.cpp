@@ -26,7 +26,7 @@ void Usage() {
     std::printf("Usage: talverin-bsp [-j THREADS] MAIN.WAD [PATCH.WAD ...] -o DIR [ExMy ...]\n"
                 "Rebuilds the nodes, segs, sub-sectors, REJECT and BLOCKMAP of each level named\n"
                 "(default: every level) and writes the level to DIR/ExMy.WAD.  The node builder\n"
-                "uses up to THREADS threads (default: one per processor); the files are the same\n"
+                "uses up to THREADS threads (default: one per processor, at most 4); the files are the same\n"
                 "for any number.\n");
 }
 
@@ -46,7 +46,7 @@ int main(int argc, char *argv[]) {
     std::vector<std::string> wads, levels;
     std::string outdir;
     bool seen_o = false;
-    int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
