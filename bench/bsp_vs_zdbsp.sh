@@ -25,14 +25,20 @@ trap 'rm -rf "$work"' EXIT
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Each run starts with the other's files written out (sync), so that neither
+# pays for the other's writing: talverin-bsp makes each saved file durable
+# (fsync), which would otherwise also wait for zdbsp's 27 MB.
 for r in $(seq "$rounds"); do
+  sync
   t0=$(now)
   zdbsp -R -o "$work/zd.wad" "$wad" >"$work/zd.$r" 2>&1
   t1=$(now)
-  "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1
+  sync
   t2=$(now)
+  "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1
+  t3=$(now)
   echo "$t1 - $t0" | bc -l >>"$work/zd.times"
-  echo "$t2 - $t1" | bc -l >>"$work/bsp.times"
+  echo "$t3 - $t2" | bc -l >>"$work/bsp.times"
   printf 'round %d: zdbsp %.3f s, talverin-bsp %.3f s\n' "$r" "$(tail -1 "$work/zd.times")" "$(tail -1 "$work/bsp.times")"
 done
 
