@@ -92,9 +92,12 @@ TEST(Window, OpensDrawsReadsInputAndClosesUnderXvfb) {
         CHECK(UseMouse == 1);
         ShowMousePointer();
         SetMouseCoords(300, 200);
-        for (int i = 0; i < 20; ++i)
+        // A busy machine may take a while to deliver the warp's events.
+        int mx = -1, my = -1, mb = -1;
+        for (int i = 0; i < 200 && !(mx == 300 && my == 200); ++i) {
             PlatformKeyWaiting();
-        int mx, my, mb;
+            if (i >= 19) GetMouseCoords(&mx, &my, &mb);
+        }
         GetMouseCoords(&mx, &my, &mb);
         CHECK(mx == 300 && my == 200 && mb == 0);
         // The window reports when the pointer leaves it and comes back;
