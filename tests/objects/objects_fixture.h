@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,10 +15,13 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "levels/level_fixture.h"
 #include "levels/levels.h"
+#include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform/input.h"
 #include "support/invariants.h"
+#include "swapmem/swapmem.h"
 #include "support/screentext.h"
 #include "support/wadwriter.h"
 #include "zelk/zelk.h"
@@ -47,6 +51,35 @@ class ObjectsTest : public testing::Test {
 // ask questions or show messages.  Answer() queues the keys; every message
 // box is photographed when it waits for its key, and Boxes() checks what
 // the boxes showed.
+// Objects tests whose swap files go to a folder of their own, checked to be
+// empty when the level is forgotten.
+class SwappingObjectsTest : public ObjectsTest {
+  protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        dir = fixture::TempDir("objswap");
+        const char *old = std::getenv("TMPDIR");
+        hadtmp = old != nullptr;
+        oldtmp = old ? old : "";
+        ::setenv("TMPDIR", dir.c_str(), 1);
+        InitSwap();
+        TakeSwapHistory();
+    }
+    void TearDown() override {
+        SetMemoryLimit(0);
+        ForgetLevelData();
+        EXPECT_TRUE(levelfix::SwapFiles(dir).empty()) << "a swap file outlived the level";
+        if (hadtmp)
+            ::setenv("TMPDIR", oldtmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::filesystem::remove_all(dir);
+        ObjectsTest::TearDown();
+    }
+    std::string dir, oldtmp;
+    bool hadtmp = false;
+};
+
 class DialogTest : public ObjectsTest {
   protected:
     void SetUp() override {

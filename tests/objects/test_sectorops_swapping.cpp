@@ -16,32 +16,7 @@ using rooms::Builder;
 
 namespace {
 
-class SectorSwappingTest : public ObjectsTest {
-  protected:
-    void SetUp() override {
-        ObjectsTest::SetUp();
-        dir = fixture::TempDir("sectorswap");
-        const char *old = std::getenv("TMPDIR");
-        hadtmp = old != nullptr;
-        oldtmp = old ? old : "";
-        ::setenv("TMPDIR", dir.c_str(), 1);
-        InitSwap();
-        TakeSwapHistory();
-    }
-    void TearDown() override {
-        SetMemoryLimit(0);
-        ForgetLevelData();
-        EXPECT_TRUE(levelfix::SwapFiles(dir).empty()) << "a swap file outlived the level";
-        if (hadtmp)
-            ::setenv("TMPDIR", oldtmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(dir);
-        ObjectsTest::TearDown();
-    }
-    std::string dir, oldtmp;
-    bool hadtmp = false;
-};
+using SectorSwappingTest = SwappingObjectsTest;
 
 // A row of 60 groups of three rooms A | M | B (Sectors 3g, 3g + 1, 3g + 2),
 // 10 LineDefs each: walls 10g + 3 (A|M, M on its first side) and 10g + 6

@@ -16,32 +16,7 @@ using fixture::LevelData;
 
 namespace {
 
-class SwappingTest : public ObjectsTest {
-  protected:
-    void SetUp() override {
-        ObjectsTest::SetUp();
-        dir = fixture::TempDir("objswap");
-        const char *old = std::getenv("TMPDIR");
-        hadtmp = old != nullptr;
-        oldtmp = old ? old : "";
-        ::setenv("TMPDIR", dir.c_str(), 1);
-        InitSwap();
-        TakeSwapHistory();
-    }
-    void TearDown() override {
-        SetMemoryLimit(0);
-        ForgetLevelData();
-        EXPECT_TRUE(levelfix::SwapFiles(dir).empty()) << "a swap file outlived the level";
-        if (hadtmp)
-            ::setenv("TMPDIR", oldtmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(dir);
-        ObjectsTest::TearDown();
-    }
-    std::string dir, oldtmp;
-    bool hadtmp = false;
-};
+using SwappingTest = SwappingObjectsTest;
 
 std::string Num(int n) {
     return std::to_string(n) + " ";
