@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "levels/records.h"
 #include "memory/memory.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
@@ -28,14 +29,27 @@ namespace {
 // whose SECTORS entry is missing does not print thousands of lines.
 constexpr int32_t kWarningsShown = 10;
 
-int16_t Read16(WadPtr w) {
-    uint8_t b[2];
-    BasicWadRead(w, b, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
+// Bytes read from an entry at a time: bounded, and on the stack, so that
+// reading adds nothing to what the allocator sees.
+constexpr size_t kReadBuffer = 16384;
 
-void ReadName(WadPtr w, char name[8]) {
-    BasicWadRead(w, name, 8);
+// Reads the first count records of the entry, recsize bytes each, and hands
+// each record's bytes to decode with its number.  A short read is fatal as in
+// BasicWadRead, but only after the whole records before it have been decoded
+// (and have had their checks), as when the fields were read one by one.
+template <class Decode> void ReadRecords(MDirPtr entry, int16_t count, int32_t recsize, Decode decode) {
+    uint8_t buffer[kReadBuffer];
+    WadPtr w = entry->wadfile;
+    BasicWadSeek(w, entry->dir.start);
+    const int32_t perread = static_cast<int32_t>(sizeof buffer) / recsize;
+    for (int32_t done = 0; done < count;) {
+        int32_t n = count - done < perread ? count - done : perread;
+        size_t want = size_t(n) * size_t(recsize);
+        size_t got = std::fread(buffer, 1, want, w->fileinfo);
+        for (size_t at = 0; at + size_t(recsize) <= got; at += size_t(recsize))
+            decode(buffer + at, static_cast<int16_t>(done++));
+        if (got < want) ProgError("error reading from \"%s\"", w->filename);
+    }
 }
 
 // Number of whole records in a level entry (a missing entry has none).  The
@@ -125,11 +139,11 @@ void ReadLevelData(int episode, int mission) {
     MDirPtr sectorsE = FindLevelEntry(Level, "SECTORS");
     // All counts are known before anything is allocated, so that the links
     // between the arrays can be checked while reading.
-    int16_t nthings = RecordCount(thingsE, sizeof(Thing), name, "THINGS");
-    int16_t nlinedefs = RecordCount(linedefsE, sizeof(LineDef), name, "LINEDEFS");
-    int16_t nsidedefs = RecordCount(sidedefsE, sizeof(SideDef), name, "SIDEDEFS");
-    int16_t oldvertexes = RecordCount(vertexesE, sizeof(Vertex), name, "VERTEXES");
-    int16_t nsectors = RecordCount(sectorsE, sizeof(Sector), name, "SECTORS");
+    int16_t nthings = RecordCount(thingsE, ThingRecordSize, name, "THINGS");
+    int16_t nlinedefs = RecordCount(linedefsE, LineDefRecordSize, name, "LINEDEFS");
+    int16_t nsidedefs = RecordCount(sidedefsE, SideDefRecordSize, name, "SIDEDEFS");
+    int16_t oldvertexes = RecordCount(vertexesE, VertexRecordSize, name, "VERTEXES");
+    int16_t nsectors = RecordCount(sectorsE, SectorRecordSize, name, "SECTORS");
     if (nlinedefs > 0 && oldvertexes == 0)
         ProgError("level %s has %d LineDefs but no Vertexes", name, nlinedefs);
 
@@ -144,32 +158,17 @@ void ReadLevelData(int episode, int mission) {
         TPtr t = static_cast<TPtr>(GetFarMemory(uint32_t(nthings) * sizeof(Thing)));
         Things = t;
         NumThings = nthings;
-        WadPtr w = thingsE->wadfile;
-        BasicWadSeek(w, thingsE->dir.start);
-        for (int16_t n = 0; n < nthings; n++) {
-            t[n].xpos = Read16(w);
-            t[n].ypos = Read16(w);
-            t[n].angle = Read16(w);
-            t[n].type = Read16(w);
-            t[n].when = Read16(w);
-        }
+        ReadRecords(thingsE, nthings, ThingRecordSize,
+                    [&](const uint8_t *p, int16_t n) { DecodeThing(p, &t[n]); });
     }
 
     if (nlinedefs > 0) {
         LDPtr l = static_cast<LDPtr>(GetFarMemory(uint32_t(nlinedefs) * sizeof(LineDef)));
         LineDefs = l;
         NumLineDefs = nlinedefs;
-        WadPtr w = linedefsE->wadfile;
-        BasicWadSeek(w, linedefsE->dir.start);
-        for (int16_t n = 0; n < nlinedefs; n++) {
+        ReadRecords(linedefsE, nlinedefs, LineDefRecordSize, [&](const uint8_t *p, int16_t n) {
             LineDef &ld = l[n];
-            ld.start = Read16(w);
-            ld.end = Read16(w);
-            ld.flags = Read16(w);
-            ld.type = Read16(w);
-            ld.tag = Read16(w);
-            ld.sidedef1 = Read16(w);
-            ld.sidedef2 = Read16(w);
+            DecodeLineDef(p, &ld);
             // A LineDef without its vertices has no place on the map: refuse
             // the level rather than guess one.
             for (int16_t v : {ld.start, ld.end})
@@ -187,23 +186,16 @@ void ReadLevelData(int episode, int mission) {
                                      n, *sd, nsidedefs);
                     *sd = -1;
                 }
-        }
+        });
     }
 
     if (nsidedefs > 0) {
         SDPtr s = static_cast<SDPtr>(GetFarMemory(uint32_t(nsidedefs) * sizeof(SideDef)));
         SideDefs = s;
         NumSideDefs = nsidedefs;
-        WadPtr w = sidedefsE->wadfile;
-        BasicWadSeek(w, sidedefsE->dir.start);
-        for (int16_t n = 0; n < nsidedefs; n++) {
+        ReadRecords(sidedefsE, nsidedefs, SideDefRecordSize, [&](const uint8_t *p, int16_t n) {
             SideDef &sd = s[n];
-            sd.xoff = Read16(w);
-            sd.yoff = Read16(w);
-            ReadName(w, sd.tex1);
-            ReadName(w, sd.tex2);
-            ReadName(w, sd.tex3);
-            sd.sector = Read16(w);
+            DecodeSideDef(p, &sd);
             // -1 is what a SideDef made before any Sector has: the editor
             // knows it, and the mapper can give the SideDef a Sector.  It is
             // kept as it is; any other number outside the Sectors becomes -1.
@@ -214,7 +206,7 @@ void ReadLevelData(int episode, int mission) {
                                  n, sd.sector, nsectors);
                 sd.sector = -1;
             }
-        }
+        });
     }
 
     // Only the vertices that LineDefs use are kept (the others were left
@@ -231,22 +223,16 @@ void ReadLevelData(int episode, int mission) {
         MapMinY = 32767;
         MapMaxX = -32767;
         MapMaxY = -32767;
-        WadPtr w = vertexesE->wadfile;
-        BasicWadSeek(w, vertexesE->dir.start);
         int16_t appended = 0;
-        for (int16_t n = 0; n < oldvertexes; n++) {
-            int16_t x = Read16(w);
-            int16_t y = Read16(w);
-            if (!used[n]) continue;
-            if (appended >= nvertexes) break;
-            v[appended].x = x;
-            v[appended].y = y;
-            appended++;
-            if (x < MapMinX) MapMinX = x;
-            if (x > MapMaxX) MapMaxX = x;
-            if (y < MapMinY) MapMinY = y;
-            if (y > MapMaxY) MapMaxY = y;
-        }
+        ReadRecords(vertexesE, oldvertexes, VertexRecordSize, [&](const uint8_t *p, int16_t n) {
+            if (!used[n] || appended >= nvertexes) return;
+            Vertex &vx = v[appended++];
+            DecodeVertex(p, &vx);
+            if (vx.x < MapMinX) MapMinX = vx.x;
+            if (vx.x > MapMaxX) MapMaxX = vx.x;
+            if (vx.y < MapMinY) MapMinY = vx.y;
+            if (vx.y > MapMaxY) MapMaxY = vx.y;
+        });
         if (appended != nvertexes) ProgError("inconsistency in the Vertexes data\n");
     }
 
@@ -272,18 +258,8 @@ void ReadLevelData(int episode, int mission) {
         SPtr s = static_cast<SPtr>(GetFarMemory(uint32_t(nsectors) * sizeof(Sector)));
         Sectors = s;
         NumSectors = nsectors;
-        WadPtr w = sectorsE->wadfile;
-        BasicWadSeek(w, sectorsE->dir.start);
-        for (int16_t n = 0; n < nsectors; n++) {
-            Sector &sec = s[n];
-            sec.floorh = Read16(w);
-            sec.ceilh = Read16(w);
-            ReadName(w, sec.floort);
-            ReadName(w, sec.ceilt);
-            sec.light = Read16(w);
-            sec.special = Read16(w);
-            sec.tag = Read16(w);
-        }
+        ReadRecords(sectorsE, nsectors, SectorRecordSize,
+                    [&](const uint8_t *p, int16_t n) { DecodeSector(p, &s[n]); });
     }
 
     // The LINEDEFS in memory no longer match the level's other entries, so

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "levels/levels.h"
+#include "levels/records.h"
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Records converted per write; the buffers are static, not on the heap.
 constexpr int kChunk = 128;
-unsigned char RawRecords[kChunk * sizeof(SideDef)];
+uint8_t RawRecords[kChunk * SideDefRecordSize];
 unsigned char FileRecords[kChunk * sizeof(SideDef)];
 char RescueName[4096];
 
@@ -40,18 +41,7 @@ void Put32(RescueFile &r, int32_t v) {
     Put(r, b, 4);
 }
 
-unsigned char *Out16(unsigned char *p, int16_t v) {
-    uint16_t u = static_cast<uint16_t>(v);
-    p[0] = static_cast<unsigned char>(u & 0xff);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    return p + 2;
-}
-
-unsigned char *OutName(unsigned char *p, const char name[8]) {
-    std::memcpy(p, name, 8);
-    return p + 8;
-}
-
+// Bytes of one record in the level array, and so in its swap file.
 uint32_t RecordSize(int kind) {
     switch (kind) {
     case KIND_THING:
@@ -69,51 +59,6 @@ uint32_t RecordSize(int kind) {
     }
 }
 
-// One record as the lump holds it: field by field, little-endian.
-void EncodeRecord(int kind, const unsigned char *rec, unsigned char *p) {
-    switch (kind) {
-    case KIND_THING: {
-        Thing t;
-        std::memcpy(&t, rec, sizeof t);
-        p = Out16(p, t.xpos), p = Out16(p, t.ypos), p = Out16(p, t.angle), p = Out16(p, t.type);
-        Out16(p, t.when);
-        break;
-    }
-    case KIND_LINEDEF: {
-        LineDef l;
-        std::memcpy(&l, rec, sizeof l);
-        p = Out16(p, l.start), p = Out16(p, l.end), p = Out16(p, l.flags), p = Out16(p, l.type);
-        p = Out16(p, l.tag), p = Out16(p, l.sidedef1);
-        Out16(p, l.sidedef2);
-        break;
-    }
-    case KIND_SIDEDEF: {
-        SideDef s;
-        std::memcpy(&s, rec, sizeof s);
-        p = Out16(p, s.xoff), p = Out16(p, s.yoff);
-        p = OutName(p, s.tex1), p = OutName(p, s.tex2), p = OutName(p, s.tex3);
-        Out16(p, s.sector);
-        break;
-    }
-    case KIND_VERTEX: {
-        Vertex v;
-        std::memcpy(&v, rec, sizeof v);
-        p = Out16(p, v.x);
-        Out16(p, v.y);
-        break;
-    }
-    case KIND_SECTOR: {
-        Sector s;
-        std::memcpy(&s, rec, sizeof s);
-        p = Out16(p, s.floorh), p = Out16(p, s.ceilh);
-        p = OutName(p, s.floort), p = OutName(p, s.ceilt);
-        p = Out16(p, s.light), p = Out16(p, s.special);
-        Out16(p, s.tag);
-        break;
-    }
-    }
-}
-
 // Writes one level array from memory or, when it is swapped out, from its
 // swap file; returns the bytes written.  An array that cannot be read (lost
 // or a short swap file) is written as far as it can be and marks the rescue
@@ -121,6 +66,7 @@ void EncodeRecord(int kind, const unsigned char *rec, unsigned char *p) {
 int32_t PutArray(RescueFile &r, int kind, const void *block, int16_t count) {
     if (count <= 0) return 0;
     uint32_t recsize = RecordSize(kind);
+    size_t entrysize = size_t(EntryRecordSize(kind));
     FILE *swap = nullptr;
     if (!block) {
         const char *swapname = SwapFileOf(kind);
@@ -147,9 +93,8 @@ int32_t PutArray(RescueFile &r, int kind, const void *block, int16_t count) {
         } else {
             recs = mem + size_t(done) * recsize;
         }
-        for (int i = 0; i < n; i++)
-            EncodeRecord(kind, recs + size_t(i) * recsize, RawRecords + size_t(i) * recsize);
-        Put(r, RawRecords, size_t(n) * recsize);
+        EncodeRecords(kind, recs, n, RawRecords);
+        Put(r, RawRecords, size_t(n) * entrysize);
         done += n;
     }
     if (swap) std::fclose(swap);

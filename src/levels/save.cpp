@@ -6,6 +6,7 @@
 
 #include "gfx/geometry.h"
 #include "levels/levels.h"
+#include "levels/records.h"
 #include "levels/saveui.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"
@@ -81,62 +82,36 @@ int32_t CopyEntry(FILE *file, int entry) {
     return m->dir.size;
 }
 
+// One level array in its entry's layout.
+int32_t WriteRecords(FILE *file, int kind, const void *recs, int16_t count) {
+    Bytes b(size_t(count) * size_t(EntryRecordSize(kind)));
+    EncodeRecords(kind, recs, count, b.data());
+    return WriteBuffer(file, b);
+}
+
 int32_t WriteThings(FILE *file) {
     ObjectsNeeded(KIND_THING, 0);
-    Bytes b;
-    b.reserve(size_t(NumThings) * 10);
-    for (int n = 0; n < NumThings; n++) {
-        const Thing &t = Things[n];
-        Put16(b, t.xpos), Put16(b, t.ypos), Put16(b, t.angle), Put16(b, t.type), Put16(b, t.when);
-    }
-    return WriteBuffer(file, b);
+    return WriteRecords(file, KIND_THING, Things, NumThings);
 }
 
 int32_t WriteLineDefs(FILE *file) {
     ObjectsNeeded(KIND_LINEDEF, 0);
-    Bytes b;
-    b.reserve(size_t(NumLineDefs) * 14);
-    for (int n = 0; n < NumLineDefs; n++) {
-        const LineDef &l = LineDefs[n];
-        Put16(b, l.start), Put16(b, l.end), Put16(b, l.flags), Put16(b, l.type), Put16(b, l.tag);
-        Put16(b, l.sidedef1), Put16(b, l.sidedef2);
-    }
-    return WriteBuffer(file, b);
+    return WriteRecords(file, KIND_LINEDEF, LineDefs, NumLineDefs);
 }
 
 int32_t WriteSideDefs(FILE *file) {
     ObjectsNeeded(KIND_SIDEDEF, 0);
-    Bytes b;
-    b.reserve(size_t(NumSideDefs) * 30);
-    for (int n = 0; n < NumSideDefs; n++) {
-        const SideDef &s = SideDefs[n];
-        Put16(b, s.xoff), Put16(b, s.yoff);
-        PutName(b, s.tex1), PutName(b, s.tex2), PutName(b, s.tex3);
-        Put16(b, s.sector);
-    }
-    return WriteBuffer(file, b);
+    return WriteRecords(file, KIND_SIDEDEF, SideDefs, NumSideDefs);
 }
 
 int32_t WriteVertexes(FILE *file) {
     ObjectsNeeded(KIND_VERTEX, 0);
-    Bytes b;
-    b.reserve(size_t(NumVertexes) * 4);
-    for (int n = 0; n < NumVertexes; n++)
-        Put16(b, Vertexes[n].x), Put16(b, Vertexes[n].y);
-    return WriteBuffer(file, b);
+    return WriteRecords(file, KIND_VERTEX, Vertexes, NumVertexes);
 }
 
 int32_t WriteSectors(FILE *file) {
     ObjectsNeeded(KIND_SECTOR, 0);
-    Bytes b;
-    b.reserve(size_t(NumSectors) * 26);
-    for (int n = 0; n < NumSectors; n++) {
-        const Sector &s = Sectors[n];
-        Put16(b, s.floorh), Put16(b, s.ceilh);
-        PutName(b, s.floort), PutName(b, s.ceilt);
-        Put16(b, s.light), Put16(b, s.special), Put16(b, s.tag);
-    }
-    return WriteBuffer(file, b);
+    return WriteRecords(file, KIND_SECTOR, Sectors, NumSectors);
 }
 
 // Writes the seg list, releasing each seg after it.
