@@ -443,6 +443,139 @@ TEST_F(LevelTest, EntryReachingPastTheFileIsFatal) {
     EXPECT_EQ(r.out, "\nProgram Error: *** error reading from \"" + Path("MAIN.WAD") + "\" ***\n");
 }
 
+// Entries are read in blocks: records that straddle two blocks, and vertex
+// numbering across them, come out as in the file.
+TEST_F(LevelTest, EntriesLargerThanOneReadLoadRecordForRecord) {
+    LevelData l = levelfix::RowOfRooms(1000);
+    for (int i = 0; i < 1000; i++)
+        l.things.push_back({static_cast<int16_t>(-i), static_cast<int16_t>(i * 3),
+                            static_cast<int16_t>(i % 360), static_cast<int16_t>(2000 + i),
+                            static_cast<int16_t>(i & 0x1f)});
+    // An unused vertex after each room's four, off the map, so that keeping
+    // one by mistake shows in the bounds.
+    std::vector<VertexRec> verts;
+    for (size_t i = 0; i < l.vertexes.size(); i++) {
+        verts.push_back(l.vertexes[i]);
+        if (i % 4 == 3) verts.push_back({static_cast<int16_t>(-1 - int(i)), -500});
+    }
+    LevelData file = l;
+    file.vertexes = verts;
+    for (LineDefRec &ld : file.linedefs) {
+        ld.start = static_cast<int16_t>(ld.start + ld.start / 4);
+        ld.end = static_cast<int16_t>(ld.end + ld.end / 4);
+    }
+    OpenMain(MainWith(file));
+    EXPECT_EQ(Load(1, 1), "");
+    ASSERT_EQ(NumThings, 2000);
+    for (int i = 0; i < NumThings; i++) {
+        const ThingRec &t = l.things[size_t(i)];
+        ASSERT_EQ(Things[i].xpos, t.x) << i;
+        ASSERT_EQ(Things[i].ypos, t.y) << i;
+        ASSERT_EQ(Things[i].angle, t.angle) << i;
+        ASSERT_EQ(Things[i].type, t.type) << i;
+        ASSERT_EQ(Things[i].when, t.when) << i;
+    }
+    ASSERT_EQ(NumLineDefs, 4000);
+    for (int i = 0; i < NumLineDefs; i++) {
+        const LineDefRec &ld = l.linedefs[size_t(i)];
+        ASSERT_EQ(LineDefs[i].start, ld.start) << i;
+        ASSERT_EQ(LineDefs[i].end, ld.end) << i;
+        ASSERT_EQ(LineDefs[i].flags, ld.flags) << i;
+        ASSERT_EQ(LineDefs[i].type, ld.type) << i;
+        ASSERT_EQ(LineDefs[i].tag, ld.tag) << i;
+        ASSERT_EQ(LineDefs[i].sidedef1, ld.sidedef1) << i;
+        ASSERT_EQ(LineDefs[i].sidedef2, ld.sidedef2) << i;
+    }
+    ASSERT_EQ(NumSideDefs, 4000);
+    for (int i = 0; i < NumSideDefs; i++) {
+        const SideDefRec &sd = l.sidedefs[size_t(i)];
+        ASSERT_EQ(SideDefs[i].xoff, sd.xoff) << i;
+        ASSERT_EQ(SideDefs[i].yoff, sd.yoff) << i;
+        ASSERT_EQ(Name8(SideDefs[i].tex1), sd.upper) << i;
+        ASSERT_EQ(Name8(SideDefs[i].tex2), sd.lower) << i;
+        ASSERT_EQ(Name8(SideDefs[i].tex3), sd.middle) << i;
+        ASSERT_EQ(SideDefs[i].sector, sd.sector) << i;
+    }
+    ASSERT_EQ(NumVertexes, 4000);
+    for (int i = 0; i < NumVertexes; i++) {
+        ASSERT_EQ(Vertexes[i].x, l.vertexes[size_t(i)].x) << i;
+        ASSERT_EQ(Vertexes[i].y, l.vertexes[size_t(i)].y) << i;
+    }
+    EXPECT_EQ(MapMinX, 0);
+    EXPECT_EQ(MapMinY, 0);
+    EXPECT_EQ(MapMaxX, 999 * 32 + 24);
+    EXPECT_EQ(MapMaxY, 64);
+    EXPECT_EQ(VerticesRenumbered, 1);
+    ASSERT_EQ(NumSectors, 1000);
+    for (int i = 0; i < NumSectors; i++) {
+        const SectorRec &sec = l.sectors[size_t(i)];
+        ASSERT_EQ(Sectors[i].floorh, sec.floorh) << i;
+        ASSERT_EQ(Sectors[i].ceilh, sec.ceilh) << i;
+        ASSERT_EQ(Name8(Sectors[i].floort), sec.floort) << i;
+        ASSERT_EQ(Name8(Sectors[i].ceilt), sec.ceilt) << i;
+        ASSERT_EQ(Sectors[i].light, sec.light) << i;
+        ASSERT_EQ(Sectors[i].special, sec.special) << i;
+        ASSERT_EQ(Sectors[i].tag, sec.tag) << i;
+    }
+}
+
+// A WAD file cut short after it was opened (so that the directory still
+// names the whole entry): the LineDefs read whole before the cut still have
+// their checks, in file order, before the read fails.
+TEST_F(LevelTest, ShortReadIsFatalAfterTheRecordsBeforeTheCut) {
+    struct Case {
+        const char *what;
+        std::function<void(LevelData &)> damage;
+        std::string before; // printed before the read error, or the whole output when it ends earlier
+        bool readerror;
+    };
+    const std::string warning =
+        "Warning: level E1M1: LineDef #1 refers to SideDef #4, but the level has only 4 "
+        "SideDefs; reference cleared.\n";
+    std::vector<Case> cases = {
+        {"nothing wrong before the cut", [](LevelData &) {}, "", true},
+        {"a SideDef number cleared before the cut", [](LevelData &l) { l.linedefs[1].sidedef1 = 4; }, warning,
+         true},
+        {"a vertex number refused before the cut", [](LevelData &l) { l.linedefs[1].end = 9; },
+         "\nProgram Error: *** level E1M1: LineDef #1 refers to Vertex #9, but the level has only 4 Vertexes "
+         "***\n",
+         false},
+        {"a bad SideDef number in the record that is cut", [](LevelData &l) { l.linedefs[2].sidedef2 = 77; },
+         "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelData l = SquareRoom();
+        c.damage(l);
+        // LINEDEFS last, with padding behind it so that the stream holds
+        // none of it after reading the directory.
+        Wad w("IWAD");
+        w.Add("E1M1");
+        w.Add("SIDEDEFS", PackSideDefs(l.sidedefs));
+        w.Add("VERTEXES", PackVertexes(l.vertexes));
+        w.Add("SECTORS", PackSectors(l.sectors));
+        w.Add("LINEDEFS", PackLineDefs(l.linedefs));
+        w.Add("PADDING", Bytes(65536, 0));
+        Bytes b = w.Build();
+        int32_t dirstart, linedefsstart;
+        std::memcpy(&dirstart, &b[8], 4);
+        std::memcpy(&linedefsstart, &b[size_t(dirstart) + 4 * 16], 4);
+        WriteFile(Path("MAIN.WAD"), b);
+        testing::internal::CaptureStdout();
+        OpenMainWad(Path("MAIN.WAD").c_str());
+        testing::internal::GetCapturedStdout();
+        // Two LineDefs and half of the third remain.
+        std::filesystem::resize_file(Path("MAIN.WAD"), uintmax_t(linedefsstart) + 2 * 14 + 5);
+        ChildResult r = RunInChild([] { ReadLevelData(1, 1); });
+        EXPECT_EQ(r.status, 5);
+        std::string expected = c.before;
+        if (c.readerror)
+            expected += "\nProgram Error: *** error reading from \"" + Path("MAIN.WAD") + "\" ***\n";
+        EXPECT_EQ(r.out, expected);
+        CloseWadFiles();
+    }
+}
+
 // Real data: every level of the free main WAD loads with the counts its
 // entries give, and every LineDef keeps the coordinates it had in the file.
 TEST_F(LevelTest, LoadsEveryFreedoomLevel) {
