@@ -34,26 +34,26 @@ struct Writer {
 };
 
 // Each record's fields in entry order: the one definition of its layout.
-template <class R, class Io> constexpr void ThingFields(R &t, Io &io) {
+template <class Io> constexpr void Fields(Thing &t, Io &io) {
     io.Num(t.xpos), io.Num(t.ypos), io.Num(t.angle), io.Num(t.type), io.Num(t.when);
 }
 
-template <class R, class Io> constexpr void LineDefFields(R &l, Io &io) {
+template <class Io> constexpr void Fields(LineDef &l, Io &io) {
     io.Num(l.start), io.Num(l.end), io.Num(l.flags), io.Num(l.type), io.Num(l.tag);
     io.Num(l.sidedef1), io.Num(l.sidedef2);
 }
 
-template <class R, class Io> constexpr void SideDefFields(R &s, Io &io) {
+template <class Io> constexpr void Fields(SideDef &s, Io &io) {
     io.Num(s.xoff), io.Num(s.yoff);
     io.Name(s.tex1), io.Name(s.tex2), io.Name(s.tex3);
     io.Num(s.sector);
 }
 
-template <class R, class Io> constexpr void VertexFields(R &v, Io &io) {
+template <class Io> constexpr void Fields(Vertex &v, Io &io) {
     io.Num(v.x), io.Num(v.y);
 }
 
-template <class R, class Io> constexpr void SectorFields(R &s, Io &io) {
+template <class Io> constexpr void Fields(Sector &s, Io &io) {
     io.Num(s.floorh), io.Num(s.ceilh);
     io.Name(s.floort), io.Name(s.ceilt);
     io.Num(s.light), io.Num(s.special), io.Num(s.tag);
@@ -67,80 +67,79 @@ struct Counter {
     constexpr void Name(const char (&)[8]) { bytes += 8; }
 };
 
-template <class Rec, class Fields> constexpr int32_t FieldBytes(Fields fields) {
+template <class Rec> constexpr int32_t FieldBytes() {
     Rec r{};
     Counter c;
-    fields(r, c);
+    Fields(r, c);
     return c.bytes;
 }
 
-static_assert(FieldBytes<Thing>([](auto &r, auto &io) { ThingFields(r, io); }) == ThingRecordSize);
-static_assert(FieldBytes<LineDef>([](auto &r, auto &io) { LineDefFields(r, io); }) == LineDefRecordSize);
-static_assert(FieldBytes<SideDef>([](auto &r, auto &io) { SideDefFields(r, io); }) == SideDefRecordSize);
-static_assert(FieldBytes<Vertex>([](auto &r, auto &io) { VertexFields(r, io); }) == VertexRecordSize);
-static_assert(FieldBytes<Sector>([](auto &r, auto &io) { SectorFields(r, io); }) == SectorRecordSize);
+static_assert(FieldBytes<Thing>() == ThingRecordSize);
+static_assert(FieldBytes<LineDef>() == LineDefRecordSize);
+static_assert(FieldBytes<SideDef>() == SideDefRecordSize);
+static_assert(FieldBytes<Vertex>() == VertexRecordSize);
+static_assert(FieldBytes<Sector>() == SectorRecordSize);
+
+template <class Rec> void Decode(const uint8_t *p, Rec *r) {
+    Reader io{p};
+    Fields(*r, io);
+}
+
+template <class Rec> void Encode(Rec r, uint8_t *p) {
+    Writer io{p};
+    Fields(r, io);
+}
 
 // Copies each record out first: the records at recs may be unaligned.
-template <class Rec, class Encode>
-void EncodeAll(const void *recs, int32_t count, uint8_t *out, int32_t size, Encode encode) {
+template <class Rec> void EncodeAll(const void *recs, int32_t count, int32_t size, uint8_t *out) {
     const uint8_t *in = static_cast<const uint8_t *>(recs);
     for (int32_t n = 0; n < count; n++) {
         Rec r;
         std::memcpy(&r, in + size_t(n) * sizeof(Rec), sizeof r);
-        encode(&r, out + size_t(n) * size_t(size));
+        Encode(r, out + size_t(n) * size_t(size));
     }
 }
 
 } // namespace
 
 void DecodeThing(const uint8_t *p, Thing *t) {
-    Reader io{p};
-    ThingFields(*t, io);
+    Decode(p, t);
 }
 
 void EncodeThing(const Thing *t, uint8_t *p) {
-    Writer io{p};
-    ThingFields(*t, io);
+    Encode(*t, p);
 }
 
 void DecodeLineDef(const uint8_t *p, LineDef *l) {
-    Reader io{p};
-    LineDefFields(*l, io);
+    Decode(p, l);
 }
 
 void EncodeLineDef(const LineDef *l, uint8_t *p) {
-    Writer io{p};
-    LineDefFields(*l, io);
+    Encode(*l, p);
 }
 
 void DecodeSideDef(const uint8_t *p, SideDef *s) {
-    Reader io{p};
-    SideDefFields(*s, io);
+    Decode(p, s);
 }
 
 void EncodeSideDef(const SideDef *s, uint8_t *p) {
-    Writer io{p};
-    SideDefFields(*s, io);
+    Encode(*s, p);
 }
 
 void DecodeVertex(const uint8_t *p, Vertex *v) {
-    Reader io{p};
-    VertexFields(*v, io);
+    Decode(p, v);
 }
 
 void EncodeVertex(const Vertex *v, uint8_t *p) {
-    Writer io{p};
-    VertexFields(*v, io);
+    Encode(*v, p);
 }
 
 void DecodeSector(const uint8_t *p, Sector *s) {
-    Reader io{p};
-    SectorFields(*s, io);
+    Decode(p, s);
 }
 
 void EncodeSector(const Sector *s, uint8_t *p) {
-    Writer io{p};
-    SectorFields(*s, io);
+    Encode(*s, p);
 }
 
 int32_t EntryRecordSize(int kind) {
@@ -163,19 +162,19 @@ int32_t EntryRecordSize(int kind) {
 void EncodeRecords(int kind, const void *recs, int32_t count, uint8_t *out) {
     switch (kind) {
     case KIND_THING:
-        EncodeAll<Thing>(recs, count, out, ThingRecordSize, EncodeThing);
+        EncodeAll<Thing>(recs, count, ThingRecordSize, out);
         break;
     case KIND_LINEDEF:
-        EncodeAll<LineDef>(recs, count, out, LineDefRecordSize, EncodeLineDef);
+        EncodeAll<LineDef>(recs, count, LineDefRecordSize, out);
         break;
     case KIND_SIDEDEF:
-        EncodeAll<SideDef>(recs, count, out, SideDefRecordSize, EncodeSideDef);
+        EncodeAll<SideDef>(recs, count, SideDefRecordSize, out);
         break;
     case KIND_VERTEX:
-        EncodeAll<Vertex>(recs, count, out, VertexRecordSize, EncodeVertex);
+        EncodeAll<Vertex>(recs, count, VertexRecordSize, out);
         break;
     case KIND_SECTOR:
-        EncodeAll<Sector>(recs, count, out, SectorRecordSize, EncodeSector);
+        EncodeAll<Sector>(recs, count, SectorRecordSize, out);
         break;
     default:
         break;

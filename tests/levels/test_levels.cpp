@@ -560,10 +560,7 @@ TEST_F(LevelTest, ShortReadIsFatalAfterTheRecordsBeforeTheCut) {
         int32_t dirstart, linedefsstart;
         std::memcpy(&dirstart, &b[8], 4);
         std::memcpy(&linedefsstart, &b[size_t(dirstart) + 4 * 16], 4);
-        WriteFile(Path("MAIN.WAD"), b);
-        testing::internal::CaptureStdout();
-        OpenMainWad(Path("MAIN.WAD").c_str());
-        testing::internal::GetCapturedStdout();
+        OpenMain(w);
         // Two LineDefs and half of the third remain.
         std::filesystem::resize_file(Path("MAIN.WAD"), uintmax_t(linedefsstart) + 2 * 14 + 5);
         ChildResult r = RunInChild([] { ReadLevelData(1, 1); });
