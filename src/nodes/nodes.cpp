@@ -28,9 +28,9 @@
 // FindNodeLinePlain keeps the plain evaluation, seg against seg, for checks
 // and for negative split factors.
 //
-// With NodesThreads above 1 the tree is planned ahead on other threads (see
-// PlanPool); the segs, vertices, sub-sectors and nodes are still made on the
-// calling thread, in the order of the one-thread build.
+// With NodesThreads above 1 the tree is planned ahead on other threads
+// (planning.cpp); the segs, vertices, sub-sectors and nodes are still made
+// on the calling thread, in the order of the one-thread build.
 //
 // The files: linenumbers.cpp numbers the lines segs lie on; boxes.cpp keeps
 // the sorted ends and trees of boxes; search.cpp chooses a region's

@@ -17,6 +17,23 @@ Bool NodesPlainSearch = 0;
 
 namespace nodes {
 
+// Counts a classified seg on its side, or on both when it is cut.
+static inline void CountSide(Side side, int64_t &num1, int64_t &num2, int64_t &splits) {
+    switch (side) {
+    case SIDE_1:
+        num1++;
+        break;
+    case SIDE_2:
+        num2++;
+        break;
+    default:
+        splits++;
+        num1++;
+        num2++;
+        break;
+    }
+}
+
 // The written search: every seg a candidate, in list order, each counted
 // against every seg with the early stop after each one.
 int FindPlain(const Region &r) {
@@ -36,19 +53,7 @@ int FindPlain(const Region &r) {
                 continue;
             }
             int nx, ny;
-            switch (Classify(l, r.xy[size_t(j)], &nx, &ny)) {
-            case SIDE_1:
-                num1++;
-                break;
-            case SIDE_2:
-                num2++;
-                break;
-            default:
-                splits++;
-                num1++;
-                num2++;
-                break;
-            }
+            CountSide(Classify(l, r.xy[size_t(j)], &nx, &ny), num1, num2, splits);
             if (Cost(num1, num2, splits) > bestcost) {
                 stopped = true;
                 break;
@@ -96,19 +101,7 @@ struct Search {
             const int k1 = std::min(count, k0 + 4);
             for (int k = k0; k < k1; k++) {
                 int nx, ny;
-                switch (Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny)) {
-                case SIDE_1:
-                    num1++;
-                    break;
-                case SIDE_2:
-                    num2++;
-                    break;
-                default:
-                    splits++;
-                    num1++;
-                    num2++;
-                    break;
-                }
+                CountSide(Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny), num1, num2, splits);
             }
             // Each seg still to come adds at least one to one of the sides.
             int64_t rest = count - k1;
