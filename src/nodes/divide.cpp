@@ -1,5 +1,5 @@
 // Regions: a seg list read into flat arrays and linked back, the box of a
-// region, and the division of a region by its partition.  Dividing cuts
+// region (and of a seg list), and the division of a region by its partition.  Dividing cuts
 // the segs that cross the line, asking NodesNewVertex for each cut point,
 // and makes the children's arrays (and, for a later search, their line
 // numbers, sorted ends and trees) while the parent's segs are read.
@@ -10,6 +10,7 @@
 #include "levels/levels.h"
 #include "memory/memory.h"
 #include "nodes/internal.h"
+#include "nodes/nodes.h"
 
 namespace nodes {
 
@@ -131,3 +132,20 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
 }
 
 } // namespace nodes
+
+void ComputeBoundingBox(SEPtr seglist, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy) {
+    int16_t x0 = nodes::kEmptyMin, y0 = nodes::kEmptyMin, x1 = nodes::kEmptyMax, y1 = nodes::kEmptyMax;
+    const Vertex *v = Vertexes;
+    for (SEPtr s = seglist; s; s = s->next) {
+        for (int16_t n : {s->start, s->end}) {
+            if (v[n].x < x0) x0 = v[n].x;
+            if (v[n].x > x1) x1 = v[n].x;
+            if (v[n].y < y0) y0 = v[n].y;
+            if (v[n].y > y1) y1 = v[n].y;
+        }
+    }
+    *minx = x0;
+    *maxx = x1;
+    *miny = y0;
+    *maxy = y1;
+}

@@ -16,8 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "nodes/nodes.h"
 #include "zelk/zelk.h"
+
+// The seg record of nodes/nodes.h, which the files of the builder include
+// too; named here without including it, so that this header depends on
+// nothing of its own module.
+struct Seg;
+typedef Seg *SEPtr;
 
 namespace nodes {
 

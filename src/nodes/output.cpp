@@ -8,17 +8,7 @@
 #include "levels/levels.h"
 #include "memory/memory.h"
 #include "nodes/internal.h"
-
-SEPtr Segs = nullptr, LastSeg = nullptr;
-int32_t NumSegs = 0;
-SSPtr SSectors = nullptr, LastSSector = nullptr;
-int32_t NumSSectors = 0;
-NPtr Nodes = nullptr;
-int32_t NumNodes = 0;
-Bool NodesTooLarge = 0;
-int16_t SavedNumVertexes = 0;
-NodesNewVertexFn NodesNewVertex = nullptr;
-NodesProgressFn NodesProgress = nullptr;
+#include "nodes/nodes.h"
 
 namespace nodes {
 

@@ -11,9 +11,7 @@
 
 #include "levels/levels.h"
 #include "nodes/internal.h"
-
-SEPtr lastnodeline = nullptr;
-Bool NodesPlainSearch = 0;
+#include "nodes/nodes.h"
 
 namespace nodes {
 
