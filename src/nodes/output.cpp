@@ -1,8 +1,8 @@
-// The builder's results and what it shows while it works.  The segs and
-// sub-sectors go to the global lists that the saver writes.  New vertices
-// come from NodesNewVertex and the counters go to NodesProgress, both set
-// by the caller, so that the builder knows nothing of the editor or of the
-// screen.
+// What the builder gives and shows while it works: the sub-sectors, whose
+// segs go to the global lists that the saver writes, the vertices at cut
+// points, from NodesNewVertex, and the counters, through NodesProgress.
+// The caller sets both functions, so that the builder knows nothing of the
+// editor or of the screen.
 #include <chrono>
 
 #include "levels/levels.h"

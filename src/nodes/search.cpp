@@ -1,9 +1,9 @@
 // The search for a region's partition: the seg of least cost (the larger
 // side plus SplitFactor per split, a diagonal starting with one split), the
 // earlier seg on ties.  FindPlain evaluates every seg against every other,
-// as the rule says; FindFast gives the same answer with one
-// evaluation per line, the cheapest lines first, counting the segs wholly
-// on one side from the sorted ends and the trees of boxes.
+// as the rule says; FindFast gives the same answer with one evaluation per
+// line, the cheapest lines first, counting the segs wholly on one side from
+// the sorted ends and the trees of boxes.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
