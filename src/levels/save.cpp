@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/geometry.h"
 #include "levels/levels.h"
 #include "levels/records.h"
 #include "levels/saveui.h"
@@ -187,6 +186,22 @@ Bool RefuseSave(FILE *file, const char * /*outfile*/, int16_t oldnumvertexes, co
     return 0;
 }
 
+// A vertex that the node builder adds where it cuts a seg: appended to the
+// level's array as it is given, off the editor's grid.
+int32_t AddNodesVertex(int16_t x, int16_t y) {
+    ObjectsNeeded(KIND_VERTEX, 0);
+    if (!ResizeLevelArray(KIND_VERTEX, int32_t(NumVertexes) + 1)) return -1;
+    MadeChanges = 1;
+    Vertexes[NumVertexes - 1] = {x, y};
+    return NumVertexes - 1;
+}
+
+// The node builder's counters and meter, on the progress screen.
+void DrawNodesProgress(int objtype, int32_t count, int32_t count2, double meter) {
+    SaveUiCounters(objtype, count, count2);
+    if (objtype == KIND_SSECTOR) SaveUiMeter(SAVEUI_NODES, meter);
+}
+
 } // namespace
 
 namespace {
@@ -273,36 +288,12 @@ Bool SaveLevelData(const char *outfile) {
             }
         }
 
-        // One seg for each side of each LineDef, in LineDef order.
-        SEPtr seglist = nullptr, lastseg = nullptr;
-        for (int n = 0; n < NumLineDefs; n++) {
-            // Allocating may move the arrays: read what is needed first.
-            LineDef ld = LineDefs[n];
-            Vertex s = Vertexes[ld.start], e = Vertexes[ld.end];
-            if (ld.sidedef1 != -1) {
-                SEPtr seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-                seg->start = ld.start;
-                seg->end = ld.end;
-                seg->angle = static_cast<uint16_t>(ComputeAngle(e.x - s.x, e.y - s.y));
-                seg->linedef = static_cast<int16_t>(n);
-                seg->flip = 0;
-                seg->dist = 0;
-                StoreInSegList(seg, &seglist, &lastseg);
-            }
-            if (ld.sidedef2 != -1) {
-                SEPtr seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-                seg->start = ld.end;
-                seg->end = ld.start;
-                seg->angle = static_cast<uint16_t>(ComputeAngle(s.x - e.x, s.y - e.y));
-                seg->linedef = static_cast<int16_t>(n);
-                seg->flip = 1;
-                seg->dist = 0;
-                StoreInSegList(seg, &seglist, &lastseg);
-            }
-        }
+        SEPtr seglist = MakeSegList();
 
-        ShowProgress(4);
-        ShowProgress(3);
+        NodesNewVertex = AddNodesVertex;
+        NodesProgress = SaveUiBatch ? nullptr : DrawNodesProgress;
+        ShowProgress(KIND_VERTEX);
+        ShowProgress(KIND_SIDEDEF);
         LogMessage(": Starting Nodes builder...\n");
         LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
         LogMessage("\tNumber of Segs:     %d\n", NumSegs);

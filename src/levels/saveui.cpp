@@ -81,15 +81,15 @@ void SaveUiCounters(int objtype, int a, int b) {
     if (SaveUiBatch) return;
     PointerHidden hidden;
     switch (objtype) {
-    case 4:
+    case KIND_VERTEX:
         DrawScreenBox3D(0, 0, 203, 22);
         DrawScreenText(10, 8, "Number of Vertices: %d", a);
         break;
-    case 3:
+    case KIND_SIDEDEF:
         DrawScreenBox3D(0, 30, 203, 52);
         DrawScreenText(10, 38, "Number of SideDefs: %d", a);
         break;
-    case 6:
+    case KIND_SSECTOR:
         DrawScreenBox3D(0, 60, 203, 92);
         DrawScreenText(10, 68, "Number of Segs:     %d", a);
         DrawScreenText(10, 78, "Number of SSectors: %d", b);

@@ -31,8 +31,9 @@ void SaveUiMeter(int panel, double value);
 // The value each panel's meter was last given.
 extern double SaveUiMeterValue[3];
 
-// One of the node builder's counter boxes: objtype 4 shows the vertices (a),
-// 3 the SideDefs (a), 6 the segs (a) and sub-sectors (b).
+// One of the node builder's counter boxes: objtype KIND_VERTEX shows the
+// vertices (a), KIND_SIDEDEF the SideDefs (a), KIND_SSECTOR the segs (a) and
+// sub-sectors (b).
 void SaveUiCounters(int objtype, int a, int b);
 
 // A problem the user must know of (the caller beeps first); two lines, the

@@ -1,6 +1,7 @@
 // The BSP node builder: cuts the level's segs by partition lines into a tree
-// of nodes whose leaves are sub-sectors (convex groups of segs).  It runs only
-// inside the level saver, which writes and releases its results.
+// of nodes whose leaves are sub-sectors (convex groups of segs).  The level
+// saver runs it and writes and releases its results; the builder reads the
+// level's vertices and asks its caller for the vertices it adds.
 #pragma once
 
 #include "zelk/talverin.h"
@@ -66,6 +67,28 @@ extern Bool NodesTooLarge;
 extern SEPtr lastnodeline;
 extern int16_t SavedNumVertexes;
 
+// Adds a vertex at (x, y), where the builder cuts a seg, and gives its
+// number, or -1 when none can be added (the level is then refused as too
+// large).  The builder reads no vertex it has asked for.
+typedef int32_t (*NodesNewVertexFn)(int16_t x, int16_t y);
+
+// Shows one of the builder's counters: for objtype KIND_VERTEX the vertices
+// (count), KIND_SIDEDEF the SideDefs (count), KIND_SSECTOR the segs (count)
+// and sub-sectors (count2), with the meter (for KIND_SSECTOR only) filled to
+// meter, 0.0 to 1.0.
+typedef void (*NodesProgressFn)(int objtype, int32_t count, int32_t count2, double meter);
+
+// Set by the caller before building: what adds the vertices at cut points
+// (needed as soon as a seg is cut), and what shows the progress (null:
+// nothing is shown).
+extern NodesNewVertexFn NodesNewVertex;
+extern NodesProgressFn NodesProgress;
+
+// One seg for each side of each LineDef, in LineDef order: the first side's
+// from the LineDef's start to its end, the second side's back.  The LineDefs
+// and vertices must be in memory, every LineDef joining two vertices.
+SEPtr MakeSegList();
+
 // Makes the node (or sub-sector) for the region seglist.  Returns 1 when a
 // node was made and stored through node_r (0 through ssector_r), 0 when the
 // region became one sub-sector (null through node_r, its number with
@@ -95,4 +118,8 @@ int ComputeIntersection(int16_t *x, int16_t *y, SEPtr seg1, SEPtr seg2);
 void StoreInSegList(SEPtr seg, SEPtr *seglist, SEPtr *slistend);
 void ComputeBoundingBox(SEPtr seglist, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy);
 int CreateSSector(SEPtr seglist);
+
+// Shows the counter of objtype (KIND_VERTEX, KIND_SIDEDEF or KIND_SSECTOR)
+// through NodesProgress.  KIND_SIDEDEF also remembers the vertex count that
+// the meter counts the added vertices from.
 void ShowProgress(int objtype);

@@ -119,6 +119,8 @@ class SaveTest : public levelfix::LevelTest {
         SaveUiBatch = 0;
         NodesPlainSearch = 0;
         NodesThreads = 1;
+        NodesNewVertex = nullptr;
+        NodesProgress = nullptr;
         levelfix::LevelTest::TearDown();
     }
     // A main WAD holding the level as E1M1 (and E1M9 after it), loaded.

@@ -363,10 +363,18 @@ Region RandomRegion(std::mt19937 &rng, int most, int unit) {
     return r;
 }
 
+// The cut points appended to the level's vertices, as the saver adds them.
+int32_t AppendVertex(int16_t x, int16_t y) {
+    if (!ResizeLevelArray(KIND_VERTEX, int32_t(NumVertexes) + 1)) return -1;
+    Vertexes[NumVertexes - 1] = {x, y};
+    return NumVertexes - 1;
+}
+
 } // namespace
 
 TEST_F(NodesTest, FastSearchChoosesExactlyAsThePlainOne) {
     std::mt19937 rng(20240601);
+    NodesNewVertex = AppendVertex;
     for (int iter = 0; iter < 1500; iter++) {
         // Every tenth region is large and wide enough for the searches that
         // count whole boxes of segs, keep sorted ends from region to region

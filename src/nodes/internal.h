@@ -1,0 +1,442 @@
+// What the node builder's files share: the regions the tree is cut from, the
+// classification of a seg against a partition line, the sorted ends and
+// trees of boxes that make the search cheap, and the state of one build.
+// Nothing outside src/nodes includes this.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "zelk/zelk.h"
+
+// The seg record of nodes/nodes.h, which the files of the builder include
+// too; named here without including it, so that this header depends on
+// nothing of its own module.
+struct Seg;
+typedef Seg *SEPtr;
+
+namespace nodes {
+
+constexpr int64_t kNoCost = std::numeric_limits<int64_t>::max();
+
+// No seg is cut closer than this to one of its ends, in x and in y alike:
+// the point would be all but a vertex already there.
+constexpr int32_t kNearVertex = 7;
+
+// Vertices and segs are numbered in 16 signed bits in the saved file.
+constexpr int32_t kMostObjects = 32767;
+
+// A box of no points: every point widens it.
+constexpr int32_t kEmptyMin = 32767, kEmptyMax = -32767;
+
+// The ends of a seg.
+struct XY {
+    int32_t x1, y1, x2, y2;
+};
+
+// ---- Line numbers (linenumbers.cpp) ------------------------------------------
+
+// Numbers for the lines segs lie on: one number for every seg of a line,
+// whichever way it points.  Keys are the primitive normal (a, b), signed so
+// that a > 0 or a = 0 < b, and the offset c = a x + b y.
+class LineTable {
+  public:
+    LineTable() { slots_.assign(1024, Slot{}); }
+
+    // Numbers are then given to several threads at once.
+    void Share() { shared_ = true; }
+
+    // The line's number times 2, plus 1 when the seg points against the
+    // line's own direction; -1 for a seg without length.
+    int32_t Number(const XY &s);
+
+    int32_t Count();
+
+  private:
+    bool shared_ = false;
+    std::mutex mutex_;
+    struct Slot {
+        int64_t ab = -1, c = 0;
+        int32_t id = -1;
+    };
+    std::vector<Slot> slots_;
+    int32_t count_ = 0;
+
+    int32_t Find(int64_t a, int64_t b, int64_t c);
+    void Grow();
+};
+
+// ---- Sorted ends and trees of boxes (boxes.cpp) ------------------------------
+
+// A growable array whose elements are not initialised: the builder always
+// writes them before reading.
+template <class T> class Buf {
+  public:
+    void resize(size_t n) {
+        if (n > cap_) {
+            cap_ = std::max(n, cap_ * 2);
+            p_.reset(new T[cap_]);
+        }
+        n_ = n;
+    }
+    void clear() { n_ = 0; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    T *begin() { return p_.get(); }
+    T *end() { return p_.get() + n_; }
+    const T *begin() const { return p_.get(); }
+    const T *end() const { return p_.get() + n_; }
+    T &operator[](size_t i) { return p_[i]; }
+    const T &operator[](size_t i) const { return p_[i]; }
+
+  private:
+    std::unique_ptr<T[]> p_;
+    size_t n_ = 0, cap_ = 0;
+};
+
+// Values of one coordinate packed with the seg number, for sorting.
+inline uint64_t Pack(int32_t v, int32_t i) {
+    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
+}
+inline int32_t Value(uint64_t p) {
+    return int32_t(p >> 32) - 65536;
+}
+inline int32_t Index(uint64_t p) {
+    return int32_t(p & 0xffffffffu);
+}
+constexpr uint64_t kValueBits = ~uint64_t(0xffffffffu);
+
+// How many of the sorted a[0 .. n) are less than key, found without
+// branches that depend on the data.
+inline size_t CountLess(const uint64_t *a, size_t n, uint64_t key) {
+    if (n == 0) return 0;
+    const uint64_t *base = a;
+    while (n > 1) {
+        size_t half = n / 2;
+        base = base[half - 1] < key ? base + half : base;
+        n -= half;
+    }
+    return size_t(base - a) + (*base < key);
+}
+
+// Segs sorted by their extent along one axis, for counting those wholly on
+// one side of an axis-parallel line.
+struct AxisIndex {
+    Buf<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+
+    // Segs wholly below / above v.
+    int64_t Below(int32_t v) const { return int64_t(CountLess(bymax.begin(), bymax.size(), Pack(v, 0))); }
+    int64_t Above(int32_t v) const {
+        return int64_t(bymin.size() - CountLess(bymin.begin(), bymin.size(), Pack(v + 1, 0)));
+    }
+};
+
+// A tree of boxes over the region's segs, halved at the median of the segs'
+// middles along the longer side of each box.  Nodes are stored in pre-order;
+// each holds a run of the seg order and the index of the node after its
+// subtree (the next one for a leaf).
+struct BoxTree {
+    struct Node {
+        int32_t cx2, cy2, w, h; // twice the centre of the box, its width and height
+        int32_t first, count;   // its segs: order[first .. first + count)
+        int32_t skip;           // the node after its subtree
+    };
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;
+    bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
+};
+
+// Regions smaller than this are searched without a tree of boxes.
+constexpr int kTreeMin = 48;
+
+// ---- Regions ------------------------------------------------------------------
+
+// A region: its segs in list order, their ends and their line numbers, and
+// the sorted ends and the tree of boxes once made (a child's are made from
+// its parent's).
+struct Region {
+    std::vector<SEPtr> seg;
+    std::vector<XY> xy;
+    std::vector<int32_t> line;
+    bool anyzero = false; // holds a seg without length
+    AxisIndex ax, ay;
+    bool sorted = false;
+    BoxTree tree;
+    bool hastree = false;
+
+    int n() const { return static_cast<int>(seg.size()); }
+    void Add(SEPtr s, const XY &e, int32_t l) {
+        seg.push_back(s);
+        xy.push_back(e);
+        line.push_back(l);
+        anyzero = anyzero || l < 0;
+    }
+    void Clear() {
+        seg.clear(), xy.clear(), line.clear();
+        anyzero = sorted = hastree = false;
+        ax.bymin.clear(), ax.bymax.clear(), ay.bymin.clear(), ay.bymax.clear();
+        tree.nodes.clear(), tree.order.clear();
+    }
+};
+
+// ---- Classifying a seg against a partition line -------------------------------
+
+// A partition line: through (x, y) along (dx, dy).
+struct Line {
+    int32_t x, y, dx, dy;
+    bool dxpos, dypos; // signs of the direction, for segs lying on the line
+};
+
+inline Line LineOf(const XY &s) {
+    Line l;
+    l.x = s.x1;
+    l.y = s.y1;
+    l.dx = s.x2 - s.x1;
+    l.dy = s.y2 - s.y1;
+    l.dxpos = l.dx > 0;
+    l.dypos = l.dy > 0;
+    return l;
+}
+
+enum Cut { CUT_NONE, CUT_POINT, CUT_NEAR_START, CUT_NEAR_END };
+
+// Whether (x, y) lies within kNearVertex units of (vx, vy) in both
+// coordinates.
+inline bool NearVertex(int32_t x, int32_t y, int32_t vx, int32_t vy) {
+    return vx - kNearVertex <= x && x <= vx + kNearVertex && vy - kNearVertex <= y && y <= vy + kNearVertex;
+}
+
+// Where the seg from (x2, y2) along (dx2, dy2) crosses the partition line,
+// in double precision (every product is exact there, so only the divisions
+// round).  No split closer than kNearVertex units to an end of the seg being
+// split: its start is tested first, then its end.
+inline Cut Intersect(const Line &p, int32_t x2, int32_t y2, int32_t dx2, int32_t dy2, int *nx, int *ny) {
+    double x1 = p.x, y1 = p.y, dx1 = p.dx, dy1 = p.dy;
+    double d = dy1 * dx2 - dx1 * dy2;
+    if (d == 0) return CUT_NONE;
+    double p1 = y1 * dx1 - x1 * dy1;
+    double p2 = double(y2) * dx2 - double(x2) * dy2;
+    double fx = (dx1 * p2 - dx2 * p1) / d;
+    double fy = (dy1 * p2 - dy2 * p1) / d;
+    // A crossing point lies between the seg's ends; anything else cannot be
+    // a vertex.
+    if (!(fx > -32769.0 && fx < 32768.0 && fy > -32769.0 && fy < 32768.0)) return CUT_NONE;
+    int x = static_cast<int>(fx), y = static_cast<int>(fy);
+    if (NearVertex(x, y, x2, y2)) return CUT_NEAR_START;
+    if (NearVertex(x, y, x2 + dx2, y2 + dy2)) return CUT_NEAR_END;
+    *nx = x;
+    *ny = y;
+    return CUT_POINT;
+}
+
+// Results of classifying a seg against a partition.
+enum Side : uint8_t {
+    SIDE_1,    // whole on the first (right) side
+    SIDE_2,    // whole on the second (left) side
+    SPLIT_1_2, // cut: starts on the first side, ends on the second
+    SPLIT_2_1, // cut: starts on the second side, ends on the first
+};
+
+// Kinds of partition line, for classifying against one whose direction is
+// known to lie along an axis.
+enum LineKind { ANY_LINE, VERTICAL, HORIZONTAL };
+
+// The side of a point: a > b first side, a = b on the line, a < b second.
+template <LineKind K = ANY_LINE> inline Side Classify(const Line &l, const XY &s, int *nx, int *ny) {
+    const int64_t ldx = K == VERTICAL ? 0 : l.dx, ldy = K == HORIZONTAL ? 0 : l.dy;
+    int64_t a = ldy * (s.x1 - l.x), b = ldx * (s.y1 - l.y);
+    int64_t c = ldy * (s.x2 - l.x), d = ldx * (s.y2 - l.y);
+    if (a != b && c != d && (a > b) != (c > d)) {
+        switch (Intersect(l, s.x1, s.y1, s.x2 - s.x1, s.y2 - s.y1, nx, ny)) {
+        case CUT_POINT:
+            return a > b ? SPLIT_1_2 : SPLIT_2_1;
+        // Refused near its start: nearly all of the seg lies on its end's side.
+        case CUT_NEAR_START:
+            return c > d ? SIDE_1 : SIDE_2;
+        default:
+            return a > b ? SIDE_1 : SIDE_2;
+        }
+    }
+    if (a > b) return SIDE_1;
+    if (a == b) {
+        if (c > d) return SIDE_1;
+        if (c == d) return ((s.x2 - s.x1 > 0) == l.dxpos && (s.y2 - s.y1 > 0) == l.dypos) ? SIDE_1 : SIDE_2;
+    }
+    return SIDE_2;
+}
+
+inline bool ZeroLength(const XY &s) {
+    return s.x1 == s.x2 && s.y1 == s.y2;
+}
+
+inline int64_t Cost(int64_t num1, int64_t num2, int64_t splits) {
+    return std::max(num1, num2) + int64_t(SplitFactor) * splits;
+}
+
+// ---- The state of one build -----------------------------------------------------
+
+// One candidate line of the fast search.
+struct Candidate {
+    int64_t bound;  // no seg of the line can cost less
+    int32_t rep;    // its earliest seg in the region
+    int32_t lo, hi; // axis-parallel: segs wholly below and above the line
+    LineKind kind;
+};
+
+// Buffers of one thread's searches and divisions, reused from region to
+// region, and the regions it has released.
+struct Scratch {
+    std::vector<int32_t> seen; // per line and direction: the search that met it last
+    int32_t search = 0;
+    std::vector<Candidate> cands, diag;
+    Buf<uint64_t> tmp;
+    std::vector<int32_t> mx, my;
+    std::vector<int32_t> touching;
+    std::vector<int32_t> longx, longy;
+    std::vector<int32_t> level, next;
+
+    std::vector<uint64_t> extra[2];
+    std::vector<Side> sides;
+    std::vector<int32_t> cutx, cuty;
+    std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
+    std::vector<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
+    std::vector<int32_t> cuts;    // the segs cut
+    std::vector<int32_t> nodecount;
+
+    std::vector<Region *> spare;
+};
+
+class PlanPool;
+
+// State of one build: line numbers, the regions, the threads.
+struct Builder {
+    LineTable lines;
+    Scratch main; // the calling thread's
+    std::unique_ptr<PlanPool> pool;
+
+    std::mutex regionslock;
+    bool shared = false; // regions are made by several threads
+    std::vector<std::unique_ptr<Region>> regions;
+
+    Region *NewRegion(Scratch &s) {
+        if (!s.spare.empty()) {
+            Region *r = s.spare.back();
+            s.spare.pop_back();
+            return r;
+        }
+        std::unique_lock<std::mutex> lock(regionslock, std::defer_lock);
+        if (shared) lock.lock();
+        regions.push_back(std::make_unique<Region>());
+        return regions.back().get();
+    }
+    void FreeRegion(Scratch &s, Region *r) {
+        r->Clear();
+        s.spare.push_back(r);
+    }
+
+    // The counters of vertices and of segs and sub-sectors, shown at most
+    // now and then (output.cpp).
+    std::chrono::steady_clock::time_point shown[2];
+    bool pending[2] = {false, false};
+    void Progress(int objtype);
+    void FinishProgress();
+};
+
+// ---- Planning on other threads (planning.cpp) -----------------------------------
+
+// A node of the tree as planned ahead: the partition chosen for a region
+// and the plans of its two children.
+struct Plan {
+    Region *region; // until it is searched and divided
+    int32_t lines;  // line numbers given when the region was made
+    int best = -1;
+    Plan *child[2] = {nullptr, nullptr};
+    int state = 0; // 0 waiting, 1 under way, 2 done
+};
+
+// Regions smaller than this are planned with all their descendants at once.
+constexpr int kPlanAlone = 128;
+
+// Threads that plan the tree ahead of its building (planning.cpp tells how).
+class PlanPool {
+  public:
+    PlanPool(Builder &b, int workers);
+    ~PlanPool();
+
+    Plan *Start(Region *r, int32_t lines);
+
+    // Waits until p is planned, planning it here if no thread has begun.
+    void Wait(Plan *p, Scratch &mine);
+
+    // No more children are planned (the level is refused).
+    void Cancel() { cancel_ = true; }
+
+  private:
+    Builder &b_;
+    std::mutex mutex_;
+    std::condition_variable work_, done_, idle_;
+    std::deque<Plan *> queue_;
+    std::deque<Plan> plans_;
+    int running_ = 0;
+    int sleeping_ = 0;      // threads waiting for work
+    bool waiting_ = false;  // the building thread waits for a plan
+    bool draining_ = false; // the pool is closing
+    bool stop_ = false;
+    std::atomic<bool> cancel_{false};
+    std::vector<std::thread> threads_;
+
+    Plan *NewPlan(Region *r, int32_t lines);
+    void Queue(Plan *p);
+    void Run(Plan *p, Scratch &s);
+    void RunAll(Plan *p, Scratch &s);
+    void Plan1(Plan *p, Scratch &s, Plan *kids[2]);
+    void Work();
+};
+
+// ---- Across the files ---------------------------------------------------------
+
+// boxes.cpp: the sorted ends and the trees of boxes, made for a region or
+// derived from its parent's after a division.
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp);
+void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my);
+void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
+                std::vector<int32_t> &touching);
+bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
+                    std::vector<int32_t> &level, std::vector<int32_t> &next);
+void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]);
+
+// search.cpp: the partition of a region (the index of its seg), or -1.
+int FindPlain(const Region &r);
+int FindInRegion(Scratch &b, Region &r, int32_t lines);
+int Chosen(Region &r, int best);
+
+// divide.cpp: regions made from seg lists and back, and divided.
+void LoadRegion(Builder &b, SEPtr list, Region &r);
+SEPtr LinkRegion(const Region &r);
+void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int16_t *maxy);
+
+// How Divide treats a region's segs.
+enum DivideMode {
+    DIVIDE_BUILD,  // the one-thread build: segs cut, line numbers, sorted ends and trees
+    DIVIDE_PLAN,   // ahead of the build, on any thread: no seg touched, line numbers, sorted ends and trees
+    DIVIDE_REPLAY, // the build of a planned region: segs cut, nothing for a search
+};
+void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode);
+
+// output.cpp: a sub-sector of the segs of seglist, appended to the results
+// (without the progress counters); its number.
+int MakeSSector(SEPtr seglist);
+// The number of a new vertex at a cut point, from NodesNewVertex; -1 when
+// the level has no vertex number left.
+int32_t NewVertex(int x, int y);
+
+} // namespace nodes
