@@ -28,7 +28,7 @@ class LoopTest : public EditorTest {
     // Puts the level in and opens the display; the view will start centred
     // on the middle of the level's bounds.
     void Start(const fixture::LevelData &l) {
-        editfix::SetLevel(l);
+        fixture::PutLevel(l);
         OpenDisplay();
         cx = (MapMinX + MapMaxX) / 2;
         cy = (MapMinY + MapMaxY) / 2;
@@ -47,24 +47,12 @@ class LoopTest : public EditorTest {
     int cx = 0, cy = 0;
 };
 
-// Player starts 1 to 4 and four deathmatch starts: no questions on saving.
-void AddStarts(fixture::LevelData &l) {
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
-}
-
-// A square room around (0, 0) with its Sector, and the starts.
+// A square room around (0, 0) with its Sector, and the player and
+// deathmatch starts: no questions on saving.
 fixture::LevelData Room() {
-    fixture::LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{8, 96, "FLOOR01", "CEIL01", 144, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    AddStarts(l);
+    fixture::LevelData l =
+        fixture::RectangleRoom(-128, -128, 128, 128, {8, 96, "FLOOR01", "CEIL01", 144, 0, 0}, "WALL");
+    fixture::AddStarts(l, -96, 64);
     return l;
 }
 

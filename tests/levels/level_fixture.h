@@ -12,7 +12,8 @@
 
 #include "levels/levels.h"
 #include "memory/memory.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
+#include "support/openwads.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 
@@ -40,12 +41,7 @@ class LevelTest : public testing::Test {
     }
     void TearDown() override {
         SetMemoryLimit(0);
-        ForgetLevelData();
-        ForgetWTextureNames();
-        ForgetFTextureNames();
-        CloseWadFiles();
-        Level = nullptr;
-        MadeChanges = MadeMapChanges = 0;
+        fixture::ForgetLevelAndWads();
         EXPECT_TRUE(SwapFiles(swapdir).empty()) << "a swap file outlived the level";
         if (hadtmp)
             ::setenv("TMPDIR", oldtmp.c_str(), 1);
@@ -55,17 +51,9 @@ class LevelTest : public testing::Test {
     }
     std::string Path(const std::string &n) const { return dir + "/" + n; }
     // Writes the WAD as the main WAD and opens it, quietly.
-    void OpenMain(const fixture::Wad &w) {
-        w.Write(Path("MAIN.WAD"));
-        testing::internal::CaptureStdout();
-        OpenMainWad(Path("MAIN.WAD").c_str());
-        testing::internal::GetCapturedStdout();
-    }
+    void OpenMain(const fixture::Wad &w) { fixture::OpenMainQuietly(w, Path("MAIN.WAD")); }
     void OpenPatch(const fixture::Wad &w, const std::string &name) {
-        w.Write(Path(name));
-        testing::internal::CaptureStdout();
-        OpenPatchWad(Path(name).c_str());
-        testing::internal::GetCapturedStdout();
+        fixture::OpenPatchQuietly(w, Path(name));
     }
     // Loads a level and returns what it printed.
     std::string Load(int episode, int mission) {

@@ -196,17 +196,4 @@ std::string TempDir(const std::string &tag) {
     return templ;
 }
 
-LevelData SquareRoom() {
-    LevelData l;
-    l.vertexes = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
-    l.sectors = {{0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "GRSTNPB", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    l.things = {{128, 128, 90, 1, 7}};
-    return l;
-}
-
 } // namespace fixture

@@ -71,7 +71,5 @@ Bytes ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const Bytes &data);
 // A fresh empty folder under the system's temporary folder, for one test.
 std::string TempDir(const std::string &tag);
-// A small level: a square room of 256 x 256 with one sector and a player start.
-LevelData SquareRoom();
 
 } // namespace fixture

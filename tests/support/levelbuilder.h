@@ -1,0 +1,37 @@
+// Small levels built in memory for the tests, the benchmarks and the fuzz
+// seeds: the room shapes they share, and the way into and out of the level
+// arrays (without a WAD file).  To write a level as a WAD, hand it to
+// Wad::AddLevel (support/wadwriter.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/wadwriter.h"
+
+namespace fixture {
+
+// A room with four walls from (x0, y0) to (x1, y1): Vertexes 0 (x0,y0),
+// 1 (x0,y1), 2 (x1,y1), 3 (x1,y0); LineDefs 0->1, 1->2, 2->3, 3->0, one-sided
+// and impassable, type and tag 0, their first sides (SideDefs 0..3, the
+// middle texture wall) facing inwards into the one Sector.  No Things.
+LevelData RectangleRoom(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const SectorRec &sector,
+                        const std::string &wall);
+
+// A small level: a square room of 256 x 256 with one sector and a player start.
+LevelData SquareRoom();
+
+// Adds the player starts 1 to 4 and four deathmatch starts in a row from
+// (x, y) eastwards, 24 units apart, so that saving asks nothing about them.
+void AddStarts(LevelData &l, int16_t x, int16_t y);
+
+// Replaces the level in memory by the records of l (allocated as the
+// loader does), sets the map bounds from its vertices and clears the change
+// flags.  Level and the texture lists are left alone.
+void PutLevel(const LevelData &l);
+
+// The level in memory as fixture records (textures as the text before the
+// first NUL, at most 8 characters).
+LevelData TakeLevel();
+
+} // namespace fixture
