@@ -19,6 +19,7 @@
 #include "objects/objects.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -137,13 +138,7 @@ int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     const char *only = argc > 2 && std::strcmp(argv[2], "ALL") != 0 ? argv[2] : nullptr;
     showLog = argc > 3 && std::strcmp(argv[3], "log") == 0;
-    if (!Exists(wad)) {
-        std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
-        return 0;
-    }
-    InitSwap();
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     ReadWTextureNames();
     ReadFTextureNames();
     PlatformSelectHeadless(true);

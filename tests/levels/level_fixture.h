@@ -14,17 +14,13 @@
 #include "memory/memory.h"
 #include "support/levelbuilder.h"
 #include "support/openwads.h"
+#include "support/swapfolder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 
 namespace levelfix {
 
-inline std::vector<std::string> SwapFiles(const std::string &dir) {
-    std::vector<std::string> v;
-    for (auto &e : std::filesystem::directory_iterator(dir))
-        if (e.path().filename().string().rfind("{TALVER}", 0) == 0) v.push_back(e.path().string());
-    return v;
-}
+using fixture::SwapFiles;
 
 class LevelTest : public testing::Test {
   protected:
@@ -32,21 +28,13 @@ class LevelTest : public testing::Test {
         dir = fixture::TempDir("levels");
         swapdir = dir + "/tmp";
         std::filesystem::create_directory(swapdir);
-        const char *old = std::getenv("TMPDIR");
-        oldtmp = old ? old : "";
-        hadtmp = old != nullptr;
-        ::setenv("TMPDIR", swapdir.c_str(), 1);
-        InitSwap();
-        TakeSwapHistory();
+        swapping.Use(swapdir);
     }
     void TearDown() override {
         SetMemoryLimit(0);
         fixture::ForgetLevelAndWads();
         EXPECT_TRUE(SwapFiles(swapdir).empty()) << "a swap file outlived the level";
-        if (hadtmp)
-            ::setenv("TMPDIR", oldtmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        swapping.Restore();
         std::filesystem::remove_all(dir);
     }
     std::string Path(const std::string &n) const { return dir + "/" + n; }
@@ -61,8 +49,8 @@ class LevelTest : public testing::Test {
         ReadLevelData(episode, mission);
         return testing::internal::GetCapturedStdout();
     }
-    std::string dir, swapdir, oldtmp;
-    bool hadtmp = false;
+    std::string dir, swapdir;
+    fixture::SwapFolder swapping;
 };
 
 // A level with enough of every record to make the arrays span several

@@ -1,10 +1,12 @@
 #include "support/levelbuilder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "levels/levels.h"
 #include "memory/memory.h"
 #include "swapmem/swapmem.h"
+#include "wads/wads.h"
 
 namespace fixture {
 
@@ -131,6 +133,23 @@ LevelData TakeLevel() {
     }
     ObjectsNeeded(0);
     return l;
+}
+
+bool OpenRealMainWad(const char *wad) {
+    if (!Exists(wad)) {
+        std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
+        return false;
+    }
+    InitSwap();
+    if (!std::freopen("/dev/null", "w", stdout)) return false;
+    OpenMainWad(wad);
+    return true;
+}
+
+bool ParseLevelName(const char *name, int *episode, int *mission) {
+    if (std::sscanf(name, "E%dM%d", episode, mission) == 2) return true;
+    std::fprintf(stderr, "level name like E1M5 expected\n");
+    return false;
 }
 
 } // namespace fixture

@@ -34,4 +34,13 @@ void PutLevel(const LevelData &l);
 // first NUL, at most 8 characters).
 LevelData TakeLevel();
 
+// For the benchmarks, which measure real levels: the swapper made ready and
+// the main WAD opened, with the program's messages sent nowhere (the
+// figures go to standard error).  False, with a line saying so, when there
+// is no such file.
+bool OpenRealMainWad(const char *wad);
+// A level name such as E1M5 as its episode and mission; false, with a line
+// saying so, when it is not one.
+bool ParseLevelName(const char *name, int *episode, int *mission);
+
 } // namespace fixture

@@ -90,6 +90,23 @@ Bytes PackPicture(const Picture &p) {
     return b;
 }
 
+Picture PatternPicture(int w, int h, int seed, const std::function<bool(int, int)> &hole) {
+    Picture p;
+    p.width = static_cast<int16_t>(w);
+    p.height = static_cast<int16_t>(h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            p.pixels.push_back(hole && hole(x, y) ? -1 : 1 + (seed + 7 * x + 13 * y) % 240);
+    return p;
+}
+
+Bytes PatternFlat(int seed) {
+    Bytes b;
+    for (int i = 0; i < 4096; i++)
+        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
+    return b;
+}
+
 Bytes PackTextures(const std::vector<TextureDef> &defs) {
     Bytes b;
     Put32(b, static_cast<int32_t>(defs.size()));
