@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -49,6 +50,15 @@ inline fixture::LevelData MakeLevel(const std::vector<fixture::VertexRec> &v, co
     }
     l.things = {{16, 16, 90, 1, 7}};
     return l;
+}
+
+// Room A (0..128) and room B (128..256) share the two-sided wall x = 128,
+// drawn southwards with A on its first side.
+inline fixture::LevelData TwoSquareRooms() {
+    return MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}},
+                     {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, 1}, {3, 0, 0, -1}, {2, 4, 1, -1}, {4, 5, 1, -1},
+                      {5, 3, 1, -1}},
+                     2);
 }
 
 // A saved WAD read back.
@@ -113,6 +123,10 @@ class SaveTest : public levelfix::LevelTest {
         SaveUiBatch = 0;
     }
     void TearDown() override {
+        // The log of a test that opened one.
+        if (logfile) std::fclose(logfile);
+        logfile = nullptr;
+        Debug = 0;
         Expert = 0;
         Quieter = 0;
         SplitFactor = 8;
