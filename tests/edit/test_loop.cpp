@@ -103,6 +103,21 @@ TEST_F(LoopTest, InsertedThingSnapsToTheGrid) {
     EXPECT_EQ(MadeChanges, 1);
 }
 
+TEST_F(LoopTest, EachRunStartsFromTheInitialState) {
+    Start(Room());
+    int things = NumThings, linedefs = NumLineDefs;
+    // The first run ends in the LineDefs mode with a grid of 256, a box
+    // being stretched and a LineDef marked.
+    Run({"key l", "key g", At(0, 0), "key m", "key Shift+M", "key Esc", "key Esc"});
+    // The next starts in the Things mode without a grid or a box: Ins adds
+    // a Thing where the pointer is.
+    Run({At(100, -40), "key Ins", "key Esc", "key y"});
+    EXPECT_EQ(NumLineDefs, linedefs);
+    ASSERT_EQ(NumThings, things + 1);
+    EXPECT_EQ(Things[things].xpos, 100);
+    EXPECT_EQ(Things[things].ypos, -40);
+}
+
 TEST_F(LoopTest, DraggedVertexMergesWithTheOneItLandsOn) {
     Start(Room());
     // Vertexes mode; right button on vertex 0, moved onto vertex 1 and

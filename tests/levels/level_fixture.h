@@ -53,30 +53,7 @@ class LevelTest : public testing::Test {
     fixture::SwapFolder swapping;
 };
 
-// A level with enough of every record to make the arrays span several
-// 4096-byte pages: a row of n rooms side by side (n up to 1000).
-inline fixture::LevelData RowOfRooms(int n) {
-    fixture::LevelData l;
-    for (int r = 0; r < n; r++) {
-        int16_t x = static_cast<int16_t>(r * 32), v = static_cast<int16_t>(r * 4);
-        int16_t s = static_cast<int16_t>(r * 4);
-        l.vertexes.push_back({x, 0});
-        l.vertexes.push_back({x, 64});
-        l.vertexes.push_back({static_cast<int16_t>(x + 24), 64});
-        l.vertexes.push_back({static_cast<int16_t>(x + 24), 0});
-        l.sectors.push_back({static_cast<int16_t>(r), 128, "FLOOR01", "CEIL" + std::to_string(r % 10), 160,
-                             static_cast<int16_t>(r % 7), static_cast<int16_t>(r)});
-        for (int i = 0; i < 4; i++) {
-            l.sidedefs.push_back({static_cast<int16_t>(r), static_cast<int16_t>(i), "-", "-",
-                                  "WALL" + std::to_string(i), static_cast<int16_t>(r)});
-            l.linedefs.push_back({static_cast<int16_t>(v + i), static_cast<int16_t>(v + (i + 1) % 4), 1,
-                                  static_cast<int16_t>(i), static_cast<int16_t>(r % 3),
-                                  static_cast<int16_t>(s + i), -1});
-        }
-        l.things.push_back({static_cast<int16_t>(x + 24), 32, 90, static_cast<int16_t>(1 + r % 4), 7});
-    }
-    return l;
-}
+using fixture::RowOfRooms;
 
 inline fixture::Bytes ArrayBytes(const void *p, size_t n) {
     const uint8_t *b = static_cast<const uint8_t *>(p);

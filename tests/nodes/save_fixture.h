@@ -20,37 +20,8 @@
 
 namespace savefix {
 
-// One LineDef of a test level: its vertices and the Sectors on its two
-// sides (-1 for no side).
-struct Wall {
-    int16_t v1, v2;
-    int s1, s2;
-};
-
-// A level from vertices and walls; every side gets its own SideDef, in
-// LineDef order, and there are nsectors Sectors.
-inline fixture::LevelData MakeLevel(const std::vector<fixture::VertexRec> &v, const std::vector<Wall> &walls,
-                                    int nsectors) {
-    fixture::LevelData l;
-    l.vertexes = v;
-    for (int i = 0; i < nsectors; i++)
-        l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
-    for (const Wall &w : walls) {
-        int16_t sd1 = -1, sd2 = -1;
-        if (w.s1 >= 0) {
-            sd1 = static_cast<int16_t>(l.sidedefs.size());
-            l.sidedefs.push_back({0, 0, "-", "-", "WALL", static_cast<int16_t>(w.s1)});
-        }
-        if (w.s2 >= 0) {
-            sd2 = static_cast<int16_t>(l.sidedefs.size());
-            l.sidedefs.push_back({0, 0, "-", "-", "-", static_cast<int16_t>(w.s2)});
-        }
-        int16_t flags = (sd1 >= 0 && sd2 >= 0) ? 4 : 1;
-        l.linedefs.push_back({w.v1, w.v2, flags, 0, 0, sd1, sd2});
-    }
-    l.things = {{16, 16, 90, 1, 7}};
-    return l;
-}
+using fixture::MakeLevel;
+using fixture::Wall;
 
 // Room A (0..128) and room B (128..256) share the two-sided wall x = 128,
 // drawn southwards with A on its first side.

@@ -50,6 +50,51 @@ LevelData SquareRoom() {
     return l;
 }
 
+LevelData MakeLevel(const std::vector<VertexRec> &v, const std::vector<Wall> &walls, int nsectors) {
+    LevelData l;
+    l.vertexes = v;
+    for (int i = 0; i < nsectors; i++)
+        l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
+    for (const Wall &w : walls) {
+        int16_t sd1 = -1, sd2 = -1;
+        if (w.s1 >= 0) {
+            sd1 = static_cast<int16_t>(l.sidedefs.size());
+            l.sidedefs.push_back({0, 0, "-", "-", "WALL", static_cast<int16_t>(w.s1)});
+        }
+        if (w.s2 >= 0) {
+            sd2 = static_cast<int16_t>(l.sidedefs.size());
+            l.sidedefs.push_back({0, 0, "-", "-", "-", static_cast<int16_t>(w.s2)});
+        }
+        int16_t flags = (sd1 >= 0 && sd2 >= 0) ? 4 : 1;
+        l.linedefs.push_back({w.v1, w.v2, flags, 0, 0, sd1, sd2});
+    }
+    l.things = {{16, 16, 90, 1, 7}};
+    return l;
+}
+
+LevelData RowOfRooms(int n) {
+    LevelData l;
+    for (int r = 0; r < n; r++) {
+        int16_t x = static_cast<int16_t>(r * 32), v = static_cast<int16_t>(r * 4);
+        int16_t s = static_cast<int16_t>(r * 4);
+        l.vertexes.push_back({x, 0});
+        l.vertexes.push_back({x, 64});
+        l.vertexes.push_back({static_cast<int16_t>(x + 24), 64});
+        l.vertexes.push_back({static_cast<int16_t>(x + 24), 0});
+        l.sectors.push_back({static_cast<int16_t>(r), 128, "FLOOR01", "CEIL" + std::to_string(r % 10), 160,
+                             static_cast<int16_t>(r % 7), static_cast<int16_t>(r)});
+        for (int i = 0; i < 4; i++) {
+            l.sidedefs.push_back({static_cast<int16_t>(r), static_cast<int16_t>(i), "-", "-",
+                                  "WALL" + std::to_string(i), static_cast<int16_t>(r)});
+            l.linedefs.push_back({static_cast<int16_t>(v + i), static_cast<int16_t>(v + (i + 1) % 4), 1,
+                                  static_cast<int16_t>(i), static_cast<int16_t>(r % 3),
+                                  static_cast<int16_t>(s + i), -1});
+        }
+        l.things.push_back({static_cast<int16_t>(x + 24), 32, 90, static_cast<int16_t>(1 + r % 4), 7});
+    }
+    return l;
+}
+
 void AddStarts(LevelData &l, int16_t x, int16_t y) {
     const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
     for (int i = 0; i < 8; i++)

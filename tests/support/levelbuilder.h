@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/wadwriter.h"
 
@@ -20,6 +21,23 @@ LevelData RectangleRoom(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const Se
 
 // A small level: a square room of 256 x 256 with one sector and a player start.
 LevelData SquareRoom();
+
+// One LineDef of a test level: its vertices and the Sectors on its two
+// sides (-1 for no side).
+struct Wall {
+    int16_t v1, v2;
+    int s1, s2;
+};
+
+// A level from vertices and walls; every side gets its own SideDef, in
+// LineDef order (first sides with the middle texture "WALL", second sides
+// with none), there are nsectors Sectors alike and one player start.
+LevelData MakeLevel(const std::vector<VertexRec> &v, const std::vector<Wall> &walls, int nsectors);
+
+// A level with enough of every record to make the arrays span several
+// 4096-byte pages: a row of n rooms side by side (n up to 1000), each with
+// its own Sector and Thing, and fields that differ from room to room.
+LevelData RowOfRooms(int n);
 
 // Adds the player starts 1 to 4 and four deathmatch starts in a row from
 // (x, y) eastwards, 24 units apart, so that saving asks nothing about them.
