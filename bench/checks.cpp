@@ -19,6 +19,8 @@
 #include "objects/objects.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/levelbuilder.h"
+#include "support/sectorcheck.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -65,65 +67,6 @@ double RunTimed(const std::function<void()> &check) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// The Sector check as first written, without its index and grouping: every
-// Sector walks every LineDef and Vertex, every side walks every LineDef.
-// Gives the problem lines in the order the check logs them.
-std::string WrittenSectorCheck() {
-    std::string out;
-    char line[200];
-    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
-    std::vector<uint8_t> table(static_cast<size_t>(NumVertexes));
-    for (int s = 0; s < NumSectors; s++) {
-        std::fill(table.begin(), table.end(), 0);
-        for (int n = 0; n < NumLineDefs; n++) {
-            const LineDef &ld = LineDefs[n];
-            if (ld.sidedef1 >= 0 && SideDefs[ld.sidedef1].sector == s) {
-                table[static_cast<size_t>(ld.start)] |= 1;
-                table[static_cast<size_t>(ld.end)] |= 2;
-            }
-            if (ld.sidedef2 >= 0 && SideDefs[ld.sidedef2].sector == s) {
-                table[static_cast<size_t>(ld.end)] |= 1;
-                table[static_cast<size_t>(ld.start)] |= 2;
-            }
-        }
-        for (int v = 0; v < NumVertexes; v++) {
-            if (table[static_cast<size_t>(v)] == 1)
-                std::snprintf(line, sizeof line,
-                              "\tSector #%d is not closed!\n\tThere is no SideDef ending at Vertex #%d\n", s,
-                              v);
-            else if (table[static_cast<size_t>(v)] == 2)
-                std::snprintf(line, sizeof line,
-                              "\tSector #%d is not closed!\n\tThere is no SideDef starting at Vertex #%d\n",
-                              s, v);
-            else
-                continue;
-            out += line;
-        }
-    }
-    for (int n = 0; n < NumLineDefs; n++) {
-        for (int side = 1; side >= 0; side--) {
-            int sd = side ? LineDefs[n].sidedef1 : LineDefs[n].sidedef2;
-            if (sd < 0) continue;
-            int s = GetOppositeSector(n, side);
-            int own = SideDefs[sd].sector;
-            const char *which = side ? "first" : "second";
-            if (s < 0)
-                std::snprintf(line, sizeof line,
-                              "\tSector #%d is not closed!\n\tCheck LineDef #%d (%s SideDef: #%d)\n", own, n,
-                              which, sd);
-            else if (s != own)
-                std::snprintf(line, sizeof line,
-                              "\tSectors #%d and #%d are not closed!\n\tCheck LineDef #%d (%s SideDef: #%d) "
-                              "and the one facing it\n",
-                              own, s, n, which, sd);
-            else
-                continue;
-            out += line;
-        }
-    }
-    return out;
-}
-
 struct Counts {
     int things, linedefs, sidedefs, vertexes, sectors;
 };
@@ -137,13 +80,7 @@ int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     const char *only = argc > 2 && std::strcmp(argv[2], "ALL") != 0 ? argv[2] : nullptr;
     showLog = argc > 3 && std::strcmp(argv[3], "log") == 0;
-    if (!Exists(wad)) {
-        std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
-        return 0;
-    }
-    InitSwap();
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     ReadWTextureNames();
     ReadFTextureNames();
     PlatformSelectHeadless(true);
@@ -178,7 +115,7 @@ int main(int argc, char **argv) {
             t[0] = RunTimed(CheckSectors);
             std::string log = TakeLog();
             std::string written;
-            double tw = RunTimed([&written] { written = WrittenSectorCheck(); });
+            double tw = RunTimed([&written] { written = fixture::WrittenSectorCheck(); });
             writtenTotal += tw;
             if (tw > writtenSlowest) {
                 writtenSlowest = tw;

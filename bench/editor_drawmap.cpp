@@ -15,6 +15,7 @@
 #include "levels/levels.h"
 #include "names/names.h"
 #include "platform/display.h"
+#include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -26,16 +27,9 @@ int main(int argc, char **argv) {
     const char *onlymode = argc > 4 ? argv[4] : nullptr;
     int onlyscale = argc > 5 ? std::atoi(argv[5]) : 0;
     int episode = 0, mission = 0;
-    if (std::sscanf(level, "E%dM%d", &episode, &mission) != 2) {
-        std::fprintf(stderr, "level name like E1M5 expected\n");
-        return 2;
-    }
+    if (!fixture::ParseLevelName(level, &episode, &mission)) return 2;
     PlatformSelectHeadless(true);
-    InitSwap();
-    // The loader's and the display's messages go nowhere; results go to
-    // standard error.
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     ReadLevelData(episode, mission);
     InitGfx();
     std::fprintf(stderr, "%s of %s: %d LineDefs, %d vertices, %d Things; screen %d x %d\n", level, wad,

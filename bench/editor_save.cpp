@@ -15,6 +15,7 @@
 #include "levels/saveui.h"
 #include "platform/display.h"
 #include "platform/system.h"
+#include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -25,16 +26,9 @@ int main(int argc, char **argv) {
     int runs = argc > 3 ? std::atoi(argv[3]) : 5;
     std::string out = argc > 4 ? argv[4] : "/tmp/editor_save_bench.wad";
     int episode = 0, mission = 0;
-    if (std::sscanf(level, "E%dM%d", &episode, &mission) != 2) {
-        std::fprintf(stderr, "level name like E1M5 expected\n");
-        return 2;
-    }
+    if (!fixture::ParseLevelName(level, &episode, &mission)) return 2;
     PlatformSelectHeadless(true);
-    InitSwap();
-    // The loader's and the saver's messages go nowhere; results go to
-    // standard error.
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     InitGfx();
     Expert = 1; // no question before rebuilding
     SaveUiBatch = 0;

@@ -17,6 +17,7 @@
 
 #include "levels/levels.h"
 #include "objects/objects.h"
+#include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 
@@ -24,13 +25,7 @@ int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int episode = argc > 3 ? std::atoi(argv[2]) : 1, mission = argc > 3 ? std::atoi(argv[3]) : 5;
     const char *onlymode = argc > 4 ? argv[4] : nullptr;
-    if (!Exists(wad)) {
-        std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
-        return 0;
-    }
-    InitSwap();
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     ReadLevelData(episode, mission);
     std::fprintf(stderr, "E%dM%d: %d Things, %d LineDefs, %d Vertexes, %d Sectors; map (%d, %d)-(%d, %d)\n",
                  episode, mission, NumThings, NumLineDefs, NumVertexes, NumSectors, MapMinX, MapMinY, MapMaxX,

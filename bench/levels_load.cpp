@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels/levels.h"
+#include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 
@@ -33,14 +34,7 @@ template <class F> void Time(const char *what, int rounds, F f) {
 int main(int argc, char **argv) {
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int rounds = argc > 2 ? std::atoi(argv[2]) : 50;
-    if (!Exists(wad)) {
-        std::fprintf(stderr, "%s not found; nothing to measure\n", wad);
-        return 0;
-    }
-    InitSwap();
-    // The program's own messages would swamp the figures.
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    OpenMainWad(wad);
+    if (!fixture::OpenRealMainWad(wad)) return 0;
     ReadLevelData(1, 5);
     std::fprintf(stderr, "E1M5: %d Things, %d LineDefs, %d SideDefs, %d Vertexes, %d Sectors\n", NumThings,
                  NumLineDefs, NumSideDefs, NumVertexes, NumSectors);

@@ -7,21 +7,9 @@ namespace fuzz {
 
 namespace {
 
-Picture Pattern(int w, int h, int seed, bool holes) {
-    Picture p;
-    p.width = static_cast<int16_t>(w);
-    p.height = static_cast<int16_t>(h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            p.pixels.push_back(holes && (x + y) % 5 == 0 ? -1 : 1 + (seed + 7 * x + 13 * y) % 240);
-    return p;
-}
-
-Bytes Flat(int seed) {
-    Bytes b;
-    for (int i = 0; i < 4096; i++)
-        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
-    return b;
+// Transparent holes along diagonals.
+bool Diagonals(int x, int y) {
+    return (x + y) % 5 == 0;
 }
 
 // Two rooms joined by a two-sided LineDef, so that the node builder has a
@@ -59,16 +47,16 @@ Wad SampleMainWad() {
     w.Add("TEXTURE1", PackTextures({{"WALL1", 64, 64, {{0, 0, 0}, {-8, 20, 1}}},
                                     {"WALL2", 32, 16, {{0, 0, 1}, {4, 4, 2}}}}));
     w.Add("TEXTURE2", PackTextures({{"GRSTNPB", 16, 8, {{0, 0, 0}}}}));
-    w.Add("PATCHA", PackPicture(Pattern(32, 16, 21, false)));
-    w.Add("PATCHB", PackPicture(Pattern(12, 10, 37, true)));
+    w.Add("PATCHA", PackPicture(PatternPicture(32, 16, 21)));
+    w.Add("PATCHB", PackPicture(PatternPicture(12, 10, 37, Diagonals)));
     w.Add("S_START");
-    w.Add("SPRA0", PackPicture(Pattern(9, 7, 3, true)));
+    w.Add("SPRA0", PackPicture(PatternPicture(9, 7, 3, Diagonals)));
     w.Add("S_END");
     w.Add("F1_START");
-    w.Add("FLAT1", Flat(5));
+    w.Add("FLAT1", PatternFlat(5));
     w.Add("F1_END");
     w.Add("F2_START");
-    w.Add("FLAT2", Flat(9));
+    w.Add("FLAT2", PatternFlat(9));
     w.Add("F2_END");
     return w;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 
 namespace fuzz {
 

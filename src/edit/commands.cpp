@@ -54,33 +54,34 @@ const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
 
 // The selection, or the current object alone while the command runs.
 struct TemporarySelection {
+    LoopState &s;
     bool temporary = false;
-    TemporarySelection() {
-        if (!Selected && CurObject >= 0) {
-            SelectObject(&Selected, CurObject);
+    explicit TemporarySelection(LoopState &state) : s(state) {
+        if (!s.Selected && s.CurObject >= 0) {
+            SelectObject(&s.Selected, s.CurObject);
             temporary = true;
         }
     }
     ~TemporarySelection() {
-        if (temporary) ForgetSelection(&Selected);
+        if (temporary) ForgetSelection(&s.Selected);
     }
 };
 
-void StopDragAndBox() {
-    DragObject = StretchSelBox = 0;
+void StopDragAndBox(LoopState &s) {
+    s.DragObject = s.StretchSelBox = 0;
 }
 
 // The reference point of a drag that starts now: a Thing or vertex drags
 // from its own position without snapping, anything else from the pointer.
-void SetDragReference() {
-    if (EditMode == KIND_THING && CurObject >= 0) {
+void SetDragReference(LoopState &s) {
+    if (s.EditMode == KIND_THING && s.CurObject >= 0) {
         ObjectsNeeded(KIND_THING, 0);
-        MoveObjectsToCoords(EditMode, nullptr, Things[CurObject].xpos, Things[CurObject].ypos, 0);
-    } else if (EditMode == KIND_VERTEX && CurObject >= 0) {
+        MoveObjectsToCoords(s.EditMode, nullptr, Things[s.CurObject].xpos, Things[s.CurObject].ypos, 0);
+    } else if (s.EditMode == KIND_VERTEX && s.CurObject >= 0) {
         ObjectsNeeded(KIND_VERTEX, 0);
-        MoveObjectsToCoords(EditMode, nullptr, Vertexes[CurObject].x, Vertexes[CurObject].y, 0);
+        MoveObjectsToCoords(s.EditMode, nullptr, Vertexes[s.CurObject].x, Vertexes[s.CurObject].y, 0);
     } else
-        MoveObjectsToCoords(EditMode, nullptr, PointerMapX(), PointerMapY(), GridScale);
+        MoveObjectsToCoords(s.EditMode, nullptr, PointerMapX(), PointerMapY(), s.GridScale);
 }
 
 // Adds each vertex of the LineDef to the list once.
@@ -89,6 +90,22 @@ void SelectLineDefEnds(SelPtr *list, int ld) {
     int start = LineDefs[ld].start, end = LineDefs[ld].end;
     if (!IsSelected(*list, start)) SelectObject(list, start);
     if (!IsSelected(*list, end)) SelectObject(list, end);
+}
+
+// Switches the edit mode; with carry the selection is carried over (Tab,
+// Shift+Tab), else emptied.  keepsel keeps the selection as it is (the
+// insert commands, which build the new mode's selection themselves).
+void ChangeEditMode(LoopState &s, int newmode, bool carry, bool keepsel = false) {
+    if (!keepsel) {
+        SelPtr carried = (carry && s.Selected) ? CarrySelection(s.EditMode, newmode, s.Selected) : nullptr;
+        ForgetSelection(&s.Selected);
+        s.Selected = carried;
+    }
+    s.EditMode = newmode;
+    s.CurObject = (GetMaxObjectNum(newmode) >= 0 && Select0) ? 0 : -1;
+    s.OldObject = -1;
+    s.DragObject = s.StretchSelBox = 0;
+    s.RedrawMap = 1;
 }
 
 // ---- Navigation ---------------------------------------------------------------
@@ -107,7 +124,7 @@ void MovePointer(int dx, int dy) {
     }
 }
 
-void MoveCommand(int key) {
+void MoveCommand(LoopState &s, int key) {
     if (IsScanKey(key, KeyUp))
         MovePointer(0, -MoveSpeed);
     else if (IsScanKey(key, KeyDown))
@@ -119,205 +136,206 @@ void MoveCommand(int key) {
     else if (IsScanKey(key, KeyPgUp)) {
         if (OrigY < MapMaxY) {
             OrigY += static_cast<int>(ScrCenterY / Scale);
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else if (IsScanKey(key, KeyPgDn)) {
         if (OrigY > MapMinY) {
             OrigY -= static_cast<int>(ScrCenterY / Scale);
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else if (IsScanKey(key, KeyHome)) {
         if (OrigX > MapMinX) {
             OrigX -= static_cast<int>(ScrCenterX / Scale);
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else if (IsScanKey(key, KeyEnd)) {
         if (OrigX < MapMaxX) {
             OrigX += static_cast<int>(ScrCenterX / Scale);
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else // Space
         MoveSpeed = (MoveSpeed == 1) ? 20 : 1;
 }
 
-void ZoomCommand(int keychar) {
+void ZoomCommand(LoopState &s, int keychar) {
     if (keychar == '+' || keychar == '=') {
         if (CanZoomIn()) {
             ZoomAroundPointer(ZoomStepIn(Scale));
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else if (keychar == '-' || keychar == '_') {
         if (CanZoomOut()) {
             ZoomAroundPointer(ZoomStepOut(Scale));
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         } else
             Beep();
     } else {
         ZoomAroundPointer(keychar == '0' ? 0.1f : static_cast<float>(1.0 / (keychar - '0')));
-        RedrawMap = 1;
+        s.RedrawMap = 1;
     }
 }
 
-void ModeCommand(int key, int keychar) {
+void ModeCommand(LoopState &s, int key, int keychar) {
     if (KeyChar(key) == KeyTab) {
-        int next = EditMode == KIND_THING     ? KIND_VERTEX
-                   : EditMode == KIND_VERTEX  ? KIND_LINEDEF
-                   : EditMode == KIND_LINEDEF ? KIND_SECTOR
-                                              : KIND_THING;
-        ChangeEditMode(next, true);
+        int next = s.EditMode == KIND_THING     ? KIND_VERTEX
+                   : s.EditMode == KIND_VERTEX  ? KIND_LINEDEF
+                   : s.EditMode == KIND_LINEDEF ? KIND_SECTOR
+                                                : KIND_THING;
+        ChangeEditMode(s, next, true);
     } else if (key == KeyShiftTab) {
-        int next = EditMode == KIND_THING     ? KIND_SECTOR
-                   : EditMode == KIND_SECTOR  ? KIND_LINEDEF
-                   : EditMode == KIND_LINEDEF ? KIND_VERTEX
-                                              : KIND_THING;
-        ChangeEditMode(next, true);
+        int next = s.EditMode == KIND_THING     ? KIND_SECTOR
+                   : s.EditMode == KIND_SECTOR  ? KIND_LINEDEF
+                   : s.EditMode == KIND_LINEDEF ? KIND_VERTEX
+                                                : KIND_THING;
+        ChangeEditMode(s, next, true);
     } else
-        ChangeEditMode(keychar == 'T'   ? KIND_THING
+        ChangeEditMode(s,
+                       keychar == 'T'   ? KIND_THING
                        : keychar == 'L' ? KIND_LINEDEF
                        : keychar == 'V' ? KIND_VERTEX
                                         : KIND_SECTOR,
                        false);
 }
 
-void GridCommand(int keychar, int altkey) {
+void GridCommand(LoopState &s, int keychar, int altkey) {
     bool shift = altkey & ShiftBits;
     if (keychar == 'G') {
         if (!shift)
-            GridScale = GridScale == 0 ? 256 : GridScale <= 8 ? 0 : GridScale / 2;
+            s.GridScale = s.GridScale == 0 ? 256 : s.GridScale <= 8 ? 0 : s.GridScale / 2;
         else
-            GridScale = GridScale == 0 ? 8 : GridScale < 256 ? GridScale * 2 : 0;
-        RedrawMap = 1;
+            s.GridScale = s.GridScale == 0 ? 8 : s.GridScale < 256 ? s.GridScale * 2 : 0;
+        s.RedrawMap = 1;
     } else if (keychar == 'H') {
         if (shift)
-            GridScale = 0;
+            s.GridScale = 0;
         else
-            GridShown = !GridShown;
-        RedrawMap = 1;
+            s.GridShown = !s.GridShown;
+        s.RedrawMap = 1;
     } else // R: the own pointer changes shape; the loop erases and redraws it
-        ShowRulers = !ShowRulers;
+        s.ShowRulers = !s.ShowRulers;
 }
 
 // ---- Marking and dragging -----------------------------------------------------
 
-void MarkCommand(int altkey) {
-    if (StretchSelBox) {
-        StretchSelBox = 0;
-        RedrawMap = 1;
+void MarkCommand(LoopState &s, int altkey) {
+    if (s.StretchSelBox) {
+        s.StretchSelBox = 0;
+        s.RedrawMap = 1;
         int x = PointerMapX(), y = PointerMapY();
         SelPtr old = nullptr;
         if (AdditiveSelBox)
-            old = Selected;
+            old = s.Selected;
         else
-            ForgetSelection(&Selected);
-        Selected = SelectObjectsInBox(EditMode, SelBoxX, SelBoxY, x, y);
+            ForgetSelection(&s.Selected);
+        s.Selected = SelectObjectsInBox(s.EditMode, s.SelBoxX, s.SelBoxY, x, y);
         if (AdditiveSelBox) {
             for (SelPtr p = old; p; p = p->next)
-                if (!IsSelected(Selected, p->objnum)) SelectObject(&Selected, p->objnum);
+                if (!IsSelected(s.Selected, p->objnum)) SelectObject(&s.Selected, p->objnum);
             ForgetSelection(&old);
         }
-        if (Selected) {
-            CurObject = Selected->objnum;
+        if (s.Selected) {
+            s.CurObject = s.Selected->objnum;
             PlaySound(440, 10);
         } else
-            CurObject = -1;
+            s.CurObject = -1;
     } else if (altkey & ShiftBits) {
-        SelBoxX = PointerMapX();
-        SelBoxY = PointerMapY();
-        StretchSelBox = 1;
-        DragObject = 0;
-    } else if (CurObject < 0)
+        s.SelBoxX = PointerMapX();
+        s.SelBoxY = PointerMapY();
+        s.StretchSelBox = 1;
+        s.DragObject = 0;
+    } else if (s.CurObject < 0)
         Beep();
     else {
-        if (IsSelected(Selected, CurObject))
-            UnSelectObject(&Selected, CurObject);
+        if (IsSelected(s.Selected, s.CurObject))
+            UnSelectObject(&s.Selected, s.CurObject);
         else
-            SelectObject(&Selected, CurObject);
+            SelectObject(&s.Selected, s.CurObject);
         HidePointer();
-        HighlightObject(EditMode, CurObject, GREEN);
+        HighlightObject(s.EditMode, s.CurObject, GREEN);
         ShowPointer();
-        if (Selected) PlaySound(440, 10);
-        DragObject = 0;
+        if (s.Selected) PlaySound(440, 10);
+        s.DragObject = 0;
     }
 }
 
-void DragCommand() {
-    StretchSelBox = 0;
-    if (!DragObject) {
-        DragObject = 1;
-        SetDragReference();
+void DragCommand(LoopState &s) {
+    s.StretchSelBox = 0;
+    if (!s.DragObject) {
+        s.DragObject = 1;
+        SetDragReference(s);
         return;
     }
-    DragObject = 0;
-    if (EditMode == KIND_VERTEX) {
-        if (!Selected && CurObject >= 0) {
-            SelectObject(&Selected, CurObject);
-            if (AutoMergeVertices(&Selected)) RedrawMap = 1;
-            ForgetSelection(&Selected);
-        } else if (AutoMergeVertices(&Selected))
-            RedrawMap = 1;
-    } else if (EditMode == KIND_LINEDEF) {
+    s.DragObject = 0;
+    if (s.EditMode == KIND_VERTEX) {
+        if (!s.Selected && s.CurObject >= 0) {
+            SelectObject(&s.Selected, s.CurObject);
+            if (AutoMergeVertices(&s.Selected)) s.RedrawMap = 1;
+            ForgetSelection(&s.Selected);
+        } else if (AutoMergeVertices(&s.Selected))
+            s.RedrawMap = 1;
+    } else if (s.EditMode == KIND_LINEDEF) {
         SelPtr ends = nullptr;
-        if (Selected) {
-            for (SelPtr p = Selected; p; p = p->next)
+        if (s.Selected) {
+            for (SelPtr p = s.Selected; p; p = p->next)
                 SelectLineDefEnds(&ends, p->objnum);
-        } else if (CurObject >= 0)
-            SelectLineDefEnds(&ends, CurObject);
-        if (AutoMergeVertices(&ends)) RedrawMap = 1;
+        } else if (s.CurObject >= 0)
+            SelectLineDefEnds(&ends, s.CurObject);
+        if (AutoMergeVertices(&ends)) s.RedrawMap = 1;
         ForgetSelection(&ends);
     }
 }
 
-void EscapeCommand() {
-    if (DragObject) {
-        DragObject = 0;
+void EscapeCommand(LoopState &s) {
+    if (s.DragObject) {
+        s.DragObject = 0;
         return;
     }
-    if (StretchSelBox) {
-        StretchSelBox = 0;
+    if (s.StretchSelBox) {
+        s.StretchSelBox = 0;
         return;
     }
-    ForgetSelection(&Selected);
+    ForgetSelection(&s.Selected);
     if (!MadeChanges || Confirm(-1, -1, "You have unsaved changes.  Do you really want to quit?", nullptr))
-        LeaveEditor = 1;
+        s.LeaveEditor = 1;
     else
-        RedrawMap = 1;
+        s.RedrawMap = 1;
 }
 
 // ---- Saving -------------------------------------------------------------------
 
-void QuitCommand() {
-    ForgetSelection(&Selected);
+void QuitCommand(LoopState &s) {
+    ForgetSelection(&s.Selected);
     if (!CheckStartingPos()) {
-        RedrawMap = 1;
+        s.RedrawMap = 1;
         return;
     }
     if (!MadeChanges) {
-        LeaveEditor = 1;
+        s.LeaveEditor = 1;
         return;
     }
-    char *name = GetWadFileName(Episode, Mission);
+    char *name = GetWadFileName(s.Episode, s.Mission);
     if (name) {
         // A refused save has told the user why; the level stays open.
-        if (SaveLevelData(name)) LeaveEditor = 1;
+        if (SaveLevelData(name)) s.LeaveEditor = 1;
         FreeMemory(name);
     }
-    if (!LeaveEditor) RedrawMap = 1;
+    if (!s.LeaveEditor) s.RedrawMap = 1;
 }
 
-void SaveCommand() {
+void SaveCommand(LoopState &s) {
     if (CheckStartingPos()) {
-        char *name = GetWadFileName(Episode, Mission);
+        char *name = GetWadFileName(s.Episode, s.Mission);
         if (name) {
             SaveLevelData(name);
             FreeMemory(name);
         }
     }
-    RedrawMap = 1;
+    s.RedrawMap = 1;
 }
 
 // The master entry after m, or none when m is the last entry or the next one
@@ -348,16 +366,16 @@ void TakeOverLevel(int episode, int mission) {
     Level = newlev;
 }
 
-void SaveAsCommand() {
-    RedrawMap = 1;
+void SaveAsCommand(LoopState &s) {
+    s.RedrawMap = 1;
     if (!CheckStartingPos()) return;
-    char *name = GetWadFileName(Episode, Mission);
+    char *name = GetWadFileName(s.Episode, s.Mission);
     if (!name) return;
-    int episode = Episode, mission = Mission;
+    int episode = s.Episode, mission = s.Mission;
     SelectLevel(&episode, &mission);
-    if (episode > 0 && mission > 0 && (episode != Episode || mission != Mission)) {
-        Episode = episode;
-        Mission = mission;
+    if (episode > 0 && mission > 0 && (episode != s.Episode || mission != s.Mission)) {
+        s.Episode = episode;
+        s.Mission = mission;
         TakeOverLevel(episode, mission);
     }
     SaveLevelData(name);
@@ -367,89 +385,89 @@ void SaveAsCommand() {
 // ---- Commands of later parts of the editor ------------------------------------
 
 // Standard shapes: the new LineDefs become the selection in the LineDefs mode.
-void StandardObjectCommand(int x0, int y0) {
+void StandardObjectCommand(LoopState &s, int x0, int y0) {
     int oldnum = NumLineDefs;
     InsertStandardObject(x0, y0, PointerMapX(), PointerMapY());
     if (NumLineDefs > oldnum) {
-        ForgetSelection(&Selected);
-        ChangeEditMode(KIND_LINEDEF, false);
+        ForgetSelection(&s.Selected);
+        ChangeEditMode(s, KIND_LINEDEF, false);
         for (int n = oldnum; n < NumLineDefs; n++)
-            SelectObject(&Selected, n);
-        CurObject = NumLineDefs - 1;
-        OldObject = -1;
-        StopDragAndBox();
+            SelectObject(&s.Selected, n);
+        s.CurObject = NumLineDefs - 1;
+        s.OldObject = -1;
+        StopDragAndBox(s);
     }
-    RedrawMap = 1;
+    s.RedrawMap = 1;
 }
 
-void MiscCommand(int x0, int y0) {
+void MiscCommand(LoopState &s, int x0, int y0) {
     {
-        TemporarySelection temp;
-        MiscOperations(x0, y0, EditMode, &Selected);
+        TemporarySelection temp(s);
+        MiscOperations(x0, y0, s.EditMode, &s.Selected);
     }
-    CurObject = -1;
-    StopDragAndBox();
-    RedrawMap = 1;
+    s.CurObject = -1;
+    StopDragAndBox(s);
+    s.RedrawMap = 1;
 }
 
-void EditObjectsCommand() {
+void EditObjectsCommand(LoopState &s) {
     {
-        TemporarySelection temp;
-        EditObjectsInfo(0, 30, EditMode, Selected);
+        TemporarySelection temp(s);
+        EditObjectsInfo(0, 30, s.EditMode, s.Selected);
     }
-    RedrawMap = 1;
-    StopDragAndBox();
+    s.RedrawMap = 1;
+    StopDragAndBox(s);
 }
 
 // The checks may delete and renumber objects: a selection or a current
 // object taken before them may name objects that are gone.
-void CheckCommand(int x0, int y0) {
+void CheckCommand(LoopState &s, int x0, int y0) {
     int16_t before[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
     CheckLevel(x0, y0);
     int16_t after[5] = {NumThings, NumLineDefs, NumSideDefs, NumVertexes, NumSectors};
     if (std::memcmp(before, after, sizeof before) != 0) {
-        ForgetSelection(&Selected);
-        CurObject = -1;
+        ForgetSelection(&s.Selected);
+        s.CurObject = -1;
     }
-    RedrawMap = 1;
-    StopDragAndBox();
+    s.RedrawMap = 1;
+    StopDragAndBox(s);
 }
 
 // ---- Objects ------------------------------------------------------------------
 
-void NextObject(int step) {
-    int max = GetMaxObjectNum(EditMode);
+void NextObject(LoopState &s, int step) {
+    int max = GetMaxObjectNum(s.EditMode);
     if (step > 0)
-        CurObject = (CurObject + 1 > max) ? (max >= 0 ? 0 : -1) : CurObject + 1;
+        s.CurObject = (s.CurObject + 1 > max) ? (max >= 0 ? 0 : -1) : s.CurObject + 1;
     else
-        CurObject = (CurObject - 1 < 0) ? max : CurObject - 1;
-    RedrawMap = 1;
+        s.CurObject = (s.CurObject - 1 < 0) ? max : s.CurObject - 1;
+    s.RedrawMap = 1;
 }
 
-void JumpCommand() {
-    int n = InputObjectNumber(-1, -1, EditMode, CurObject);
+void JumpCommand(LoopState &s) {
+    int n = InputObjectNumber(-1, -1, s.EditMode, s.CurObject);
     if (n >= 0) {
-        CurObject = n;
-        GoToObject(EditMode, n);
+        s.CurObject = n;
+        GoToObject(s.EditMode, n);
     }
-    OldObject = CurObject;
-    RedrawMap = 1;
+    s.OldObject = s.CurObject;
+    s.RedrawMap = 1;
 }
 
-void CopyCommand() {
-    if (!Selected) SelectObject(&Selected, CurObject);
-    CopyObjects(EditMode, Selected);
-    DragObject = 1;
-    CurObject = Selected->objnum;
-    SetDragReference();
-    RedrawMap = 1;
-    StretchSelBox = 0;
+void CopyCommand(LoopState &s) {
+    if (!s.Selected) SelectObject(&s.Selected, s.CurObject);
+    CopyObjects(s.EditMode, s.Selected);
+    s.DragObject = 1;
+    s.CurObject = s.Selected->objnum;
+    SetDragReference(s);
+    s.RedrawMap = 1;
+    s.StretchSelBox = 0;
 }
 
-void DeleteCommand() {
-    bool ok = EditMode == KIND_THING || Expert;
+void DeleteCommand(LoopState &s) {
+    bool ok = s.EditMode == KIND_THING || Expert;
     if (!ok) {
-        if (Selected)
+        if (s.Selected)
             ok = Confirm(-1, -1, "Do you really want to delete these objects?",
                          "This will also delete the objects bound to them.");
         else
@@ -457,14 +475,14 @@ void DeleteCommand() {
                          "This will also delete the objects bound to it.");
     }
     if (ok) {
-        if (Selected)
-            DeleteObjects(EditMode, &Selected);
+        if (s.Selected)
+            DeleteObjects(s.EditMode, &s.Selected);
         else
-            DeleteObject(EditMode, CurObject);
-        CurObject = -1;
+            DeleteObject(s.EditMode, s.CurObject);
+        s.CurObject = -1;
     }
-    StopDragAndBox();
-    RedrawMap = 1;
+    StopDragAndBox(s);
+    s.RedrawMap = 1;
 }
 
 // Inserts an object; false when its array is full (InsertObject beeps and
@@ -493,14 +511,14 @@ int FindOrAddLineDef(int start, int end) {
 
 // Ins on marked vertices: a chain of LineDefs from the oldest mark to the
 // newest, closed with Shift.
-void InsertChain(int altkey) {
+void InsertChain(LoopState &s, int altkey) {
     ObjectsNeeded(KIND_LINEDEF, 0);
     int count = 0;
-    for (SelPtr p = Selected; p; p = p->next)
+    for (SelPtr p = s.Selected; p; p = p->next)
         count++;
-    int firstv = count >= 3 ? Selected->objnum : -1;
-    ChangeEditMode(KIND_LINEDEF, false, true);
-    SelPtr p = Selected, prev = nullptr;
+    int firstv = count >= 3 ? s.Selected->objnum : -1;
+    ChangeEditMode(s, KIND_LINEDEF, false, true);
+    SelPtr p = s.Selected, prev = nullptr;
     int ld = 0;
     for (; p->next; prev = p, p = p->next) {
         if ((ld = FindOrAddLineDef(p->next->objnum, p->objnum)) < 0) break;
@@ -516,7 +534,7 @@ void InsertChain(int altkey) {
     if (prev)
         prev->next = nullptr;
     else
-        Selected = nullptr;
+        s.Selected = nullptr;
     while (p) {
         SelPtr next = p->next;
         FreeMemory(p);
@@ -525,9 +543,9 @@ void InsertChain(int altkey) {
 }
 
 // Ins on marked LineDefs: a new Sector inside them.
-void InsertSector() {
+void InsertSector(LoopState &s) {
     ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
-    for (SelPtr p = Selected; p; p = p->next)
+    for (SelPtr p = s.Selected; p; p = p->next)
         if (LineDefs[p->objnum].sidedef1 >= 0 && LineDefs[p->objnum].sidedef2 >= 0) {
             Beep();
             char msg[100];
@@ -536,25 +554,25 @@ void InsertSector() {
             return;
         }
     if (!InsertNew(KIND_SECTOR, -1, 0, 0)) return;
-    int s = NumSectors - 1;
-    ChangeEditMode(KIND_SECTOR, false, true);
-    for (SelPtr p = Selected; p; p = p->next) {
+    int sec = NumSectors - 1;
+    ChangeEditMode(s, KIND_SECTOR, false, true);
+    for (SelPtr p = s.Selected; p; p = p->next) {
         // Without room for more SideDefs the LineDefs done so far keep theirs.
         if (!InsertNew(KIND_SIDEDEF, -1, 0, 0)) break;
         ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_SECTOR, 0);
         int sd = NumSideDefs - 1;
-        SideDefs[sd].sector = static_cast<int16_t>(s);
+        SideDefs[sd].sector = static_cast<int16_t>(sec);
         LineDef *ld = &LineDefs[p->objnum];
         if (ld->sidedef1 < 0)
             ld->sidedef1 = static_cast<int16_t>(sd);
         else {
             int old = SideDefs[ld->sidedef1].sector;
             if (old >= 0 && old < NumSectors) {
-                Sectors[s].floorh = Sectors[old].floorh;
-                Sectors[s].ceilh = Sectors[old].ceilh;
-                std::memcpy(Sectors[s].floort, Sectors[old].floort, 8);
-                std::memcpy(Sectors[s].ceilt, Sectors[old].ceilt, 8);
-                Sectors[s].light = Sectors[old].light;
+                Sectors[sec].floorh = Sectors[old].floorh;
+                Sectors[sec].ceilh = Sectors[old].ceilh;
+                std::memcpy(Sectors[sec].floort, Sectors[old].floort, 8);
+                std::memcpy(Sectors[sec].ceilt, Sectors[old].ceilt, 8);
+                Sectors[sec].light = Sectors[old].light;
             }
             ld->sidedef2 = static_cast<int16_t>(sd);
             ld->flags = 4;
@@ -564,64 +582,66 @@ void InsertSector() {
             SideDefs[sd].tex3[0] = '-';
         }
     }
-    ForgetSelection(&Selected);
-    SelectObject(&Selected, s);
+    ForgetSelection(&s.Selected);
+    SelectObject(&s.Selected, sec);
 }
 
 // In 32 bits: the caller checks the result against the map's range.
-int SnapToGrid(int v) {
-    if (GridScale <= 0) return v;
-    return (v + GridScale / 2) & ~(GridScale - 1);
+int SnapToGrid(int v, int grid) {
+    if (grid <= 0) return v;
+    return (v + grid / 2) & ~(grid - 1);
 }
 
 bool InMapRange(int v) {
     return v >= -32768 && v <= 32767;
 }
 
-void InsertCommand(int altkey) {
+void InsertCommand(LoopState &s, int altkey) {
     int count = 0;
-    for (SelPtr p = Selected; p; p = p->next)
+    for (SelPtr p = s.Selected; p; p = p->next)
         count++;
-    if (EditMode == KIND_VERTEX && count >= 2)
-        InsertChain(altkey);
-    else if (EditMode == KIND_LINEDEF && Selected)
-        InsertSector();
-    else if ((EditMode == KIND_THING || EditMode == KIND_VERTEX) &&
-             (!InMapRange(SnapToGrid(PointerMapX())) || !InMapRange(SnapToGrid(PointerMapY())))) {
+    if (s.EditMode == KIND_VERTEX && count >= 2)
+        InsertChain(s, altkey);
+    else if (s.EditMode == KIND_LINEDEF && s.Selected)
+        InsertSector(s);
+    else if ((s.EditMode == KIND_THING || s.EditMode == KIND_VERTEX) &&
+             (!InMapRange(SnapToGrid(PointerMapX(), s.GridScale)) ||
+              !InMapRange(SnapToGrid(PointerMapY(), s.GridScale)))) {
         // Beyond the map's edge a stored coordinate would wrap to the other
         // side of the map.
         Beep();
         Notify(-1, -1, "Cannot insert the object here.",
                "A coordinate would leave the map's range (-32768 to 32767).");
     } else {
-        ForgetSelection(&Selected);
-        if (!InsertNew(EditMode, CurObject, SnapToGrid(PointerMapX()), SnapToGrid(PointerMapY()))) {
+        ForgetSelection(&s.Selected);
+        if (!InsertNew(s.EditMode, s.CurObject, SnapToGrid(PointerMapX(), s.GridScale),
+                       SnapToGrid(PointerMapY(), s.GridScale))) {
             // The array is full: nothing was added, and the last object is
             // not the new one.
-            StopDragAndBox();
-            RedrawMap = 1;
+            StopDragAndBox(s);
+            s.RedrawMap = 1;
             return;
         }
-        CurObject = GetMaxObjectNum(EditMode);
-        if (EditMode == KIND_LINEDEF && CurObject >= 0) {
+        s.CurObject = GetMaxObjectNum(s.EditMode);
+        if (s.EditMode == KIND_LINEDEF && s.CurObject >= 0) {
             ObjectsNeeded(KIND_LINEDEF, 0);
-            int start = LineDefs[CurObject].start, end = LineDefs[CurObject].end;
+            int start = LineDefs[s.CurObject].start, end = LineDefs[s.CurObject].end;
             if (Input2VertexNumbers(-1, -1, "Choose the two vertices for the new LineDef", &start, &end)) {
                 ObjectsNeeded(KIND_LINEDEF, 0);
-                LineDefs[CurObject].start = static_cast<int16_t>(start);
-                LineDefs[CurObject].end = static_cast<int16_t>(end);
+                LineDefs[s.CurObject].start = static_cast<int16_t>(start);
+                LineDefs[s.CurObject].end = static_cast<int16_t>(end);
             } else {
-                DeleteObject(KIND_LINEDEF, CurObject);
-                CurObject = -1;
+                DeleteObject(KIND_LINEDEF, s.CurObject);
+                s.CurObject = -1;
             }
-        } else if (EditMode == KIND_VERTEX && CurObject >= 0) {
-            SelectObject(&Selected, CurObject);
-            AutoMergeVertices(&Selected);
-            ForgetSelection(&Selected);
+        } else if (s.EditMode == KIND_VERTEX && s.CurObject >= 0) {
+            SelectObject(&s.Selected, s.CurObject);
+            AutoMergeVertices(&s.Selected);
+            ForgetSelection(&s.Selected);
         }
     }
-    StopDragAndBox();
-    RedrawMap = 1;
+    StopDragAndBox(s);
+    s.RedrawMap = 1;
 }
 
 // A mode or option item of a menu: the check mark in place of the first
@@ -634,13 +654,13 @@ const char *Checked(char *buf, size_t size, const char *text, bool on) {
 
 } // namespace
 
-int MenuBarCommand(int key) {
+int MenuBarCommand(LoopState &s, int key) {
     switch ((key >> 8) & 0xFF) {
     case 0x21: // File
         return PullDownMenu(18, 19, "Save         F2", KeyF2, 'S', 1, "Save As ExMx F3", KeyF3, 'A', 6,
                             "Print          ", -1, 'P', -1, "Quit          Q", 'Q', 'Q', 1, nullptr);
     case 0x12: // Edit
-        if (EditMode == KIND_VERTEX)
+        if (s.EditMode == KIND_VERTEX)
             return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
                                 'A', 1, "Delete object(s)  Del", KeyDel, 'D', 1, nullptr);
         return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
@@ -651,17 +671,17 @@ int MenuBarCommand(int key) {
                             "Next object        N", 'N', 'N', 1, "Prev object        P", 'P', 'P', 1,
                             "Jump to object...  J", 'J', 'J', 1, nullptr);
     case 0x32: { // Modes
-        char t[32], l[32], v[32], s[32];
+        char t[32], l[32], v[32], sc[32];
         return PullDownMenu(
-            178, 19, Checked(t, sizeof t, "  Things              T", EditMode == KIND_THING), 'T', 'T', 3,
-            Checked(l, sizeof l, "  Linedefs+Sidedefs   L", EditMode == KIND_LINEDEF), 'L', 'L', 3,
-            Checked(v, sizeof v, "  Vertexes            V", EditMode == KIND_VERTEX), 'V', 'V', 3,
-            Checked(s, sizeof s, "  Sectors             S", EditMode == KIND_SECTOR), 'S', 'S', 3,
+            178, 19, Checked(t, sizeof t, "  Things              T", s.EditMode == KIND_THING), 'T', 'T', 3,
+            Checked(l, sizeof l, "  Linedefs+Sidedefs   L", s.EditMode == KIND_LINEDEF), 'L', 'L', 3,
+            Checked(v, sizeof v, "  Vertexes            V", s.EditMode == KIND_VERTEX), 'V', 'V', 3,
+            Checked(sc, sizeof sc, "  Sectors             S", s.EditMode == KIND_SECTOR), 'S', 'S', 3,
             "  Next mode         Tab", KeyTab, 'N', 3, "  Last mode   Shift+Tab", KeyShiftTab, 'L', 3,
             "  3D Preview          3", '3', '3', -1, nullptr);
     }
     case 0x17: // Misc
-        MiscCommand(234, 19);
+        MiscCommand(s, 234, 19);
         return 0;
     case 0x18: // Objects
         if (PointerY < 20) {
@@ -669,10 +689,10 @@ int MenuBarCommand(int key) {
             PointerY = ScrCenterY;
             if (UseMouse) SetMouseCoords(PointerX, PointerY);
         }
-        StandardObjectCommand(282, 19);
+        StandardObjectCommand(s, 282, 19);
         return 0;
     case 0x2E: // Check
-        CheckCommand(354, 19);
+        CheckCommand(s, 354, 19);
         return 0;
     case 0x23: { // Help
         char i[32];
@@ -686,106 +706,93 @@ int MenuBarCommand(int key) {
     }
 }
 
-void ChangeEditMode(int newmode, bool carry, bool keepsel) {
-    if (!keepsel) {
-        SelPtr carried = (carry && Selected) ? CarrySelection(EditMode, newmode, Selected) : nullptr;
-        ForgetSelection(&Selected);
-        Selected = carried;
-    }
-    EditMode = newmode;
-    CurObject = (GetMaxObjectNum(newmode) >= 0 && Select0) ? 0 : -1;
-    OldObject = -1;
-    DragObject = StretchSelBox = 0;
-    RedrawMap = 1;
-}
-
-void ExecuteCommand(int key, int keychar, int altkey) {
+void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
     switch (EditorCommandFor(key)) {
     case CMD_QUIT:
-        QuitCommand();
+        QuitCommand(s);
         break;
     case CMD_ESCAPE:
-        EscapeCommand();
+        EscapeCommand(s);
         break;
     case CMD_HELP:
-        DisplayHelp(EditMode, GridScale);
-        RedrawMap = 1;
+        DisplayHelp(s.EditMode, s.GridScale);
+        s.RedrawMap = 1;
         break;
     case CMD_SAVE:
-        SaveCommand();
+        SaveCommand(s);
         break;
     case CMD_SAVEAS:
-        SaveAsCommand();
+        SaveAsCommand(s);
         break;
     case CMD_PREFERENCES:
         Preferences(-1, -1);
-        RedrawMap = 1;
+        s.RedrawMap = 1;
         break;
     case CMD_MISC:
-        MiscCommand(-1, -1);
+        MiscCommand(s, -1, -1);
         break;
     case CMD_STANDARD:
-        StandardObjectCommand(-1, -1);
+        StandardObjectCommand(s, -1, -1);
         break;
     case CMD_CHECK:
-        CheckCommand(-1, -1);
+        CheckCommand(s, -1, -1);
         break;
     case CMD_INFOBAR:
         InfoShown = !InfoShown;
-        RedrawMap = 1;
+        s.RedrawMap = 1;
         break;
     case CMD_ZOOM:
-        ZoomCommand(keychar);
+        ZoomCommand(s, keychar);
         break;
     case CMD_MOVE:
-        MoveCommand(key);
+        MoveCommand(s, key);
         break;
     case CMD_MODE:
-        ModeCommand(key, keychar);
+        ModeCommand(s, key, keychar);
         break;
     case CMD_GRID:
-        GridCommand(keychar, altkey);
+        GridCommand(s, keychar, altkey);
         break;
     case CMD_DRAG:
-        DragCommand();
+        DragCommand(s);
         break;
     case CMD_NEXT:
-        NextObject(1);
+        NextObject(s, 1);
         break;
     case CMD_PREV:
-        NextObject(-1);
+        NextObject(s, -1);
         break;
     case CMD_JUMP:
-        JumpCommand();
+        JumpCommand(s);
         break;
     case CMD_MARK:
-        MarkCommand(altkey);
+        MarkCommand(s, altkey);
         break;
     case CMD_CLEAR:
-        ForgetSelection(&Selected);
-        StopDragAndBox();
-        RedrawMap = 1;
+        ForgetSelection(&s.Selected);
+        StopDragAndBox(s);
+        s.RedrawMap = 1;
         break;
     case CMD_COPY:
-        if (CurObject >= 0)
-            CopyCommand();
+        if (s.CurObject >= 0)
+            CopyCommand(s);
         else
             Beep();
         break;
     case CMD_EDIT:
-        if (CurObject >= 0)
-            EditObjectsCommand();
+        if (s.CurObject >= 0)
+            EditObjectsCommand(s);
         else
             Beep();
         break;
     case CMD_DELETE:
-        if (CurObject >= 0)
-            DeleteCommand();
+        if (s.CurObject >= 0)
+            DeleteCommand(s);
         else
             Beep();
         break;
     case CMD_INSERT:
-        InsertCommand(altkey);
+        InsertCommand(s, altkey);
         break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:

@@ -21,21 +21,6 @@ int MoveSpeed = 20;
 
 namespace edit {
 
-int EditMode = KIND_THING;
-int CurObject = -1;
-int OldObject = -1;
-SelPtr Selected = nullptr;
-Bool RedrawMap = 1;
-Bool RedrawObj = 0;
-Bool DragObject = 0;
-Bool StretchSelBox = 0;
-int SelBoxX = 0, SelBoxY = 0;
-int GridScale = 0;
-Bool GridShown = 1;
-Bool ShowRulers = 0;
-int Episode = 0, Mission = 0;
-Bool LeaveEditor = 0;
-
 bool KeyWaiting() {
     return PlatformKeyWaiting();
 }
@@ -53,38 +38,28 @@ void ShowPointer() {
     if (UseMouse) ShowMousePointer();
 }
 
-bool OwnPointerInUse() {
-    return FakeCursor || ShowRulers;
+namespace {
+
+// Whether the program draws its own pointer, and drawing it (exclusive-or,
+// so a second call erases it).
+bool OwnPointerInUse(const LoopState &s) {
+    return FakeCursor || s.ShowRulers;
 }
 
-void ToggleOwnPointer() {
+void ToggleOwnPointer(const LoopState &s) {
     HidePointer();
-    DrawPointer(ShowRulers);
+    DrawPointer(s.ShowRulers);
     ShowPointer();
 }
 
-namespace {
-
-int OldPointerX = 0, OldPointerY = 0;
-int Buttons = 0, OldButtons = 0;
-
-// The object picked in the last pass and what it was picked from: picking
-// scans the whole level, so an idle pass with nothing changed reuses it.
-struct PickCache {
-    bool valid = false;
-    int mode, px, py, ox, oy;
-    float scale;
-    int result;
-} Pick;
-
-int PickCurObject() {
-    if (Pick.valid && Pick.mode == EditMode && Pick.px == PointerX && Pick.py == PointerY &&
-        Pick.ox == OrigX && Pick.oy == OrigY && Pick.scale == Scale)
-        return Pick.result;
+int PickCurObject(LoopState &s) {
+    if (s.Pick.valid && s.Pick.mode == s.EditMode && s.Pick.px == PointerX && s.Pick.py == PointerY &&
+        s.Pick.ox == OrigX && s.Pick.oy == OrigY && s.Pick.scale == Scale)
+        return s.Pick.result;
     int x0, y0, x1, y1;
     GetPickBox(&x0, &y0, &x1, &y1);
-    int n = GetCurObject(EditMode, x0, y0, x1, y1);
-    Pick = {true, EditMode, PointerX, PointerY, OrigX, OrigY, Scale, n};
+    int n = GetCurObject(s.EditMode, x0, y0, x1, y1);
+    s.Pick = {true, s.EditMode, PointerX, PointerY, OrigX, OrigY, Scale, n};
     return n;
 }
 
@@ -103,122 +78,124 @@ int MenuBarKey(int x) {
 }
 
 // Step 2 of a pass: the mouse, translated into a key.
-void ReadMouse(int *key, int *altkey) {
-    if (OwnPointerInUse()) ToggleOwnPointer();
-    GetMouseCoords(&PointerX, &PointerY, &Buttons);
-    if (OwnPointerInUse()) ToggleOwnPointer();
-    if (Buttons == 1 && PointerY < 17) {
+void ReadMouse(LoopState &s, int *key, int *altkey) {
+    if (OwnPointerInUse(s)) ToggleOwnPointer(s);
+    int buttons = 0;
+    GetMouseCoords(&PointerX, &PointerY, &buttons);
+    if (OwnPointerInUse(s)) ToggleOwnPointer(s);
+    if (buttons == 1 && PointerY < 17) {
         *altkey = AltBit;
         *key = MenuBarKey(PointerX);
         if (*key == 0) Beep();
-    } else if (Buttons != OldButtons) {
-        switch (Buttons) {
+    } else if (buttons != s.OldButtons) {
+        switch (buttons) {
         case 1:
             *key = SwapButtons ? KeyEnter : 'M';
             break;
         case 2:
-            if (!DragObject) *key = 'D';
+            if (!s.DragObject) *key = 'D';
             break;
         case 3:
         case 4:
             *key = SwapButtons ? 'M' : KeyEnter;
             break;
         default:
-            if (StretchSelBox) *key = 'M';
-            if (DragObject) *key = 'D';
+            if (s.StretchSelBox) *key = 'M';
+            if (s.DragObject) *key = 'D';
             break;
         }
         *altkey = ShiftState();
     }
-    OldButtons = Buttons;
+    s.OldButtons = buttons;
 }
 
 // Step 3: the dragged objects follow the pointer.
-void AdvanceDrag() {
-    if (!IsSelected(Selected, CurObject))
-        ForgetSelection(&Selected);
-    else if (Selected->objnum != CurObject) {
-        UnSelectObject(&Selected, CurObject);
-        SelectObject(&Selected, CurObject);
+void AdvanceDrag(LoopState &s) {
+    if (!IsSelected(s.Selected, s.CurObject))
+        ForgetSelection(&s.Selected);
+    else if (s.Selected->objnum != s.CurObject) {
+        UnSelectObject(&s.Selected, s.CurObject);
+        SelectObject(&s.Selected, s.CurObject);
     }
     bool temporary = false;
-    if (!Selected && CurObject >= 0) {
-        SelectObject(&Selected, CurObject);
+    if (!s.Selected && s.CurObject >= 0) {
+        SelectObject(&s.Selected, s.CurObject);
         temporary = true;
     }
-    if (Selected) {
-        if (MoveObjectsToCoords(EditMode, Selected, PointerMapX(), PointerMapY(), GridScale)) RedrawMap = 1;
-        if (temporary) ForgetSelection(&Selected);
+    if (s.Selected) {
+        if (MoveObjectsToCoords(s.EditMode, s.Selected, PointerMapX(), PointerMapY(), s.GridScale))
+            s.RedrawMap = 1;
+        if (temporary) ForgetSelection(&s.Selected);
     } else {
         Beep();
-        DragObject = 0;
+        s.DragObject = 0;
     }
 }
 
-void DrawSelBox(int x, int y) {
-    DrawMapLine(SelBoxX, SelBoxY, SelBoxX, y);
-    DrawMapLine(SelBoxX, y, x, y);
-    DrawMapLine(x, y, x, SelBoxY);
-    DrawMapLine(x, SelBoxY, SelBoxX, SelBoxY);
+void DrawSelBox(const LoopState &s, int x, int y) {
+    DrawMapLine(s.SelBoxX, s.SelBoxY, s.SelBoxX, y);
+    DrawMapLine(s.SelBoxX, y, x, y);
+    DrawMapLine(x, y, x, s.SelBoxY);
+    DrawMapLine(x, s.SelBoxY, s.SelBoxX, s.SelBoxY);
 }
 
 // Step 4: the stretching box, shown for a moment and erased again.
-void FlashSelBox() {
+void FlashSelBox(const LoopState &s) {
     int x = PointerMapX(), y = PointerMapY();
     SetColor(CYAN);
     PlatformSetWriteMode(PLATFORM_XOR_PUT);
     HidePointer();
-    DrawSelBox(x, y);
+    DrawSelBox(s, x, y);
     ShowPointer();
     PlatformDelay(50);
     HidePointer();
-    DrawSelBox(x, y);
+    DrawSelBox(s, x, y);
     ShowPointer();
     PlatformSetWriteMode(PLATFORM_COPY_PUT);
 }
 
 // A current object that an operation removed (merged vertices, deleted
 // objects) would be read past the end of its array: it becomes none.
-void CheckCurObject() {
-    if (CurObject > GetMaxObjectNum(EditMode)) CurObject = -1;
-    if (OldObject > GetMaxObjectNum(EditMode)) OldObject = -1;
+void CheckCurObject(LoopState &s) {
+    if (s.CurObject > GetMaxObjectNum(s.EditMode)) s.CurObject = -1;
+    if (s.OldObject > GetMaxObjectNum(s.EditMode)) s.OldObject = -1;
 }
 
 // Steps 6 to 9: redraw what changed.
-void Redraw() {
-    if (RedrawMap) {
+void Redraw(LoopState &s) {
+    if (s.RedrawMap) {
         HidePointer();
-        DrawMap(EditMode, GridScale, GridShown);
-        HighlightSelection(EditMode, Selected);
+        DrawMap(s.EditMode, s.GridScale, s.GridShown);
+        HighlightSelection(s.EditMode, s.Selected);
         ShowPointer();
     }
-    if (RedrawMap || CurObject != OldObject || RedrawObj) {
-        RedrawObj = 0;
+    if (s.RedrawMap || s.CurObject != s.OldObject || s.RedrawObj) {
+        s.RedrawObj = 0;
         HidePointer();
-        if (!RedrawMap && OldObject >= 0) HighlightObject(EditMode, OldObject, YELLOW);
-        if (CurObject != OldObject) {
+        if (!s.RedrawMap && s.OldObject >= 0) HighlightObject(s.EditMode, s.OldObject, YELLOW);
+        if (s.CurObject != s.OldObject) {
             PlaySound(50, 10);
-            OldObject = CurObject;
+            s.OldObject = s.CurObject;
         }
-        if (CurObject >= 0) HighlightObject(EditMode, CurObject, YELLOW);
+        if (s.CurObject >= 0) HighlightObject(s.EditMode, s.CurObject, YELLOW);
         if (KeyWaiting())
-            RedrawObj = 1;
+            s.RedrawObj = 1;
         else
-            DisplayObjectInfo(EditMode, CurObject);
+            DisplayObjectInfo(s.EditMode, s.CurObject);
         ShowPointer();
     }
-    if (RedrawMap && OwnPointerInUse()) ToggleOwnPointer();
-    if (RedrawMap || PointerX != OldPointerX || PointerY != OldPointerY) {
+    if (s.RedrawMap && OwnPointerInUse(s)) ToggleOwnPointer(s);
+    if (s.RedrawMap || PointerX != s.OldPointerX || PointerY != s.OldPointerY) {
         HidePointer();
         SetColor(LIGHTGRAY);
         DrawScreenBox(ScrMaxX - 170, 4, ScrMaxX - 50, 12);
         SetColor(BLUE);
         DrawScreenText(ScrMaxX - 170, 4, "%d, %d", PointerMapX(), PointerMapY());
         ShowPointer();
-        OldPointerX = PointerX;
-        OldPointerY = PointerY;
+        s.OldPointerX = PointerX;
+        s.OldPointerY = PointerY;
     }
-    RedrawMap = 0;
+    s.RedrawMap = 0;
 }
 
 // The least time one step of edge scrolling takes.  A pass of the loop runs
@@ -230,14 +207,14 @@ void Redraw() {
 constexpr int EdgeScrollStepMs = 40;
 
 // Step 16: scrolling when the pointer reaches an edge of the screen.
-void EdgeScroll() {
+void EdgeScroll(LoopState &s) {
     if (ShiftState() & ScrollLockBit) return;
     // In a window the pointer can leave the screen: it then stays where it
     // left, often at an edge, and the view would run off to the map's bound
     // while the user works in another window.
     if (UseMouse && !PlatformPointerInWindow()) return;
-    Bool redraw = RedrawMap;
-    RedrawMap = 0;
+    Bool redraw = s.RedrawMap;
+    s.RedrawMap = 0;
     int amount = static_cast<int>(MoveSpeed * 2 / Scale);
     int margin = UseMouse ? 2 : 20;
     int edge = UseMouse ? 8 : 20;
@@ -246,62 +223,62 @@ void EdgeScroll() {
     // stays behind when the map does not scroll.
     bool push = !UseMouse && (PointerY <= margin || PointerY >= ScrMaxY - edge || PointerX <= edge ||
                               PointerX >= ScrMaxX - edge);
-    if (push && OwnPointerInUse()) ToggleOwnPointer();
+    if (push && OwnPointerInUse(s)) ToggleOwnPointer(s);
     if (PointerY <= margin) {
         if (!UseMouse) PointerY += MoveSpeed;
         if (OrigY < MapMaxY) {
             OrigY += amount;
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         }
     }
     if (PointerY >= ScrMaxY - edge) {
         if (!UseMouse) PointerY -= MoveSpeed;
         if (OrigY > MapMinY) {
             OrigY -= amount;
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         }
     }
     if (PointerX <= edge) {
         if (!UseMouse) PointerX += MoveSpeed;
         if (OrigX > MapMinX) {
             OrigX -= amount;
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         }
     }
     if (PointerX >= ScrMaxX - edge) {
         if (!UseMouse) PointerX -= MoveSpeed;
         if (OrigX < MapMaxX) {
             OrigX += amount;
-            RedrawMap = 1;
+            s.RedrawMap = 1;
         }
     }
-    if (push && OwnPointerInUse()) ToggleOwnPointer();
-    if (RedrawMap) PlatformDelay(EdgeScrollStepMs);
-    RedrawMap = RedrawMap || redraw;
+    if (push && OwnPointerInUse(s)) ToggleOwnPointer(s);
+    if (s.RedrawMap) PlatformDelay(EdgeScrollStepMs);
+    s.RedrawMap = s.RedrawMap || redraw;
 }
 
 // One pass of the loop.
-void EditorPass() {
+void EditorPass(LoopState &s) {
     int key = 0, altkey = 0;
-    if (UseMouse) ReadMouse(&key, &altkey);
+    if (UseMouse) ReadMouse(s, &key, &altkey);
 
-    if (DragObject)
-        AdvanceDrag();
-    else if (StretchSelBox)
-        FlashSelBox();
-    else if (!RedrawObj) {
-        OldObject = CurObject;
+    if (s.DragObject)
+        AdvanceDrag(s);
+    else if (s.StretchSelBox)
+        FlashSelBox(s);
+    else if (!s.RedrawObj) {
+        s.OldObject = s.CurObject;
         if (!(ShiftState() & ShiftBits)) {
-            int n = PickCurObject();
-            if (n >= 0) CurObject = n;
+            int n = PickCurObject(s);
+            if (n >= 0) s.CurObject = n;
         }
     }
-    if (RedrawMap) Pick.valid = false;
-    CheckCurObject();
-    Redraw();
+    if (s.RedrawMap) s.Pick.valid = false;
+    CheckCurObject(s);
+    Redraw(s);
 
     if (key == 0 && !KeyWaiting()) {
-        EdgeScroll();
+        EdgeScroll(s);
         return;
     }
     if (key == 0) {
@@ -309,21 +286,21 @@ void EditorPass() {
         altkey = ShiftState();
     }
     if (altkey & AltBit) {
-        key = MenuBarCommand(key);
-        RedrawMap = 1;
+        key = MenuBarCommand(s, key);
+        s.RedrawMap = 1;
     }
     if (key == -1) {
         NotImplemented();
-        RedrawMap = 1;
+        s.RedrawMap = 1;
     }
     int keychar = KeyCharUpper(key);
-    if (OwnPointerInUse()) ToggleOwnPointer();
-    ExecuteCommand(key, keychar, altkey);
+    if (OwnPointerInUse(s)) ToggleOwnPointer(s);
+    ExecuteCommand(s, key, keychar, altkey);
     // The command may have changed the level: pick afresh.
-    Pick.valid = false;
-    if (LeaveEditor) return;
-    if (OwnPointerInUse()) ToggleOwnPointer();
-    EdgeScroll();
+    s.Pick.valid = false;
+    if (s.LeaveEditor) return;
+    if (OwnPointerInUse(s)) ToggleOwnPointer(s);
+    EdgeScroll(s);
 }
 
 } // namespace
@@ -333,21 +310,10 @@ void EditorPass() {
 using namespace edit;
 
 void EditorLoop(int episode, int mission) {
-    Episode = episode;
-    Mission = mission;
-    EditMode = KIND_THING;
-    CurObject = OldObject = -1;
-    Selected = nullptr;
-    RedrawMap = 1;
-    RedrawObj = DragObject = StretchSelBox = 0;
-    SelBoxX = SelBoxY = 0;
-    GridScale = 0;
-    GridShown = 1;
-    ShowRulers = 0;
-    OldPointerX = OldPointerY = 0;
-    Buttons = OldButtons = 0;
-    LeaveEditor = 0;
-    Pick.valid = false;
+    // A fresh record is the state a run starts from.
+    LoopState s;
+    s.Episode = episode;
+    s.Mission = mission;
 
     // A level whose vertices the loader renumbered no longer matches its
     // stored derived data: it keeps counting as changed geometry.
@@ -363,13 +329,12 @@ void EditorLoop(int episode, int mission) {
         ResetMouseLimits();
         SetMouseCoords(PointerX, PointerY);
         ShowMousePointer();
-        OldButtons = 0;
     } else
         FakeCursor = 1;
 
-    while (!LeaveEditor)
-        EditorPass();
+    while (!s.LeaveEditor)
+        EditorPass(s);
 
-    ForgetSelection(&Selected);
+    ForgetSelection(&s.Selected);
     if (UseMouse) HideMousePointer();
 }

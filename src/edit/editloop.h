@@ -61,37 +61,44 @@ int ShiftState();
 void HidePointer();
 void ShowPointer();
 
-// State of the loop (object number -1 means none).
-extern int EditMode;
-extern int CurObject;
-extern int OldObject;
-extern SelPtr Selected;
-extern Bool RedrawMap;
-extern Bool RedrawObj;
-extern Bool DragObject;
-extern Bool StretchSelBox;
-extern int SelBoxX, SelBoxY;
-extern int GridScale;
-extern Bool GridShown;
-extern Bool ShowRulers;
-// The level number of the run; a save under another number changes it.
-extern int Episode, Mission;
-// Set by the commands that leave the editor.
-extern Bool LeaveEditor;
-
-// Whether the program draws its own pointer, and drawing it (exclusive-or,
-// so a second call erases it).
-bool OwnPointerInUse();
-void ToggleOwnPointer();
-
-// Switches the edit mode; with carry the selection is carried over (Tab,
-// Shift+Tab), else emptied.  keepsel keeps the selection as it is (the
-// insert commands, which build the new mode's selection themselves).
-void ChangeEditMode(int newmode, bool carry, bool keepsel = false);
+// The state of one run of the loop (object number -1 means none), shared
+// by the loop and its commands.  EditorLoop owns it and hands it to the
+// commands; a fresh record is the state a run starts from.
+struct LoopState {
+    int EditMode = KIND_THING;
+    int CurObject = -1;
+    int OldObject = -1;
+    SelPtr Selected = nullptr;
+    Bool RedrawMap = 1;
+    Bool RedrawObj = 0;
+    Bool DragObject = 0;
+    Bool StretchSelBox = 0;
+    int SelBoxX = 0, SelBoxY = 0;
+    int GridScale = 0;
+    Bool GridShown = 1;
+    Bool ShowRulers = 0;
+    // The level number of the run; a save under another number changes it.
+    int Episode = 0, Mission = 0;
+    // Set by the commands that leave the editor.
+    Bool LeaveEditor = 0;
+    // The pointer position the coordinates display was last drawn for, and
+    // the mouse buttons of the last pass.
+    int OldPointerX = 0, OldPointerY = 0;
+    int OldButtons = 0;
+    // The object picked in the last pass and what it was picked from:
+    // picking scans the whole level, so an idle pass with nothing changed
+    // reuses it.
+    struct {
+        bool valid = false;
+        int mode = 0, px = 0, py = 0, ox = 0, oy = 0;
+        float scale = 0;
+        int result = -1;
+    } Pick;
+};
 
 // Runs the command of a key (step 15 of a pass).
-void ExecuteCommand(int key, int keychar, int altkey);
+void ExecuteCommand(LoopState &s, int key, int keychar, int altkey);
 // The menu bar command for an Alt key; returns the key to execute (0 none).
-int MenuBarCommand(int key);
+int MenuBarCommand(LoopState &s, int key);
 
 } // namespace edit

@@ -80,7 +80,7 @@ TEST_F(EditorTest, LineDefColoursFollowTheMode) {
     std::vector<Row> rows;
     for (const Case &c : cases)
         rows.push_back(c.row);
-    editfix::SetLevel(Rows(rows, sectors));
+    fixture::PutLevel(Rows(rows, sectors));
     OpenDisplay();
     const int modes[] = {KIND_THING, KIND_LINEDEF, KIND_VERTEX, KIND_SECTOR};
     for (int m = 0; m < 4; m++) {
@@ -101,7 +101,7 @@ TEST_F(EditorTest, VertexesModeMarksVertexesAndThingsFollowTheirType) {
     l.vertexes = {{-100, 0}, {100, 0}};
     l.linedefs = {{0, 1, 1, 0, 0, -1, -1}};
     l.things = {{0, 100, 0, 1, 7}};
-    editfix::SetLevel(l);
+    fixture::PutLevel(l);
     OpenDisplay();
     ViewAt(0, 0, 2.0f);
     DrawMap(KIND_VERTEX, 0, 0);
@@ -119,7 +119,7 @@ TEST_F(EditorTest, VertexesModeMarksVertexesAndThingsFollowTheirType) {
 }
 
 TEST_F(EditorTest, GridSnapsDownToItsStep) {
-    editfix::SetLevel(fixture::SquareRoom());
+    fixture::PutLevel(fixture::SquareRoom());
     OpenDisplay();
     ViewAt(100, 0, 1.0f);
     DrawMap(KIND_THING, 64, 1);
@@ -135,7 +135,7 @@ TEST_F(EditorTest, GridSnapsDownToItsStep) {
 }
 
 TEST_F(EditorTest, GridNearTheCoordinateLimitEnds) {
-    editfix::SetLevel(fixture::SquareRoom());
+    fixture::PutLevel(fixture::SquareRoom());
     OpenDisplay();
     // Loops in 16 bits would wrap at 32767 and never end; the child is
     // stopped if it hangs.
@@ -227,7 +227,7 @@ fixture::LevelData TwoSided(int16_t ceil0, int16_t ceil1, int16_t floor0, int16_
 }
 
 TEST_F(EditorTest, InformationPanelShowsWhichTexturesAreSeen) {
-    editfix::SetLevel(TwoSided(128, 96, 0, 0));
+    fixture::PutLevel(TwoSided(128, 96, 0, 0));
     OpenDisplay();
     InfoShown = 1;
     int y0 = ScrMaxY - 80 - 13;
@@ -260,7 +260,7 @@ TEST_F(EditorTest, InformationPanelShowsWhichTexturesAreSeen) {
 
 TEST_F(EditorTest, InformationPanelTagSearches) {
     fixture::LevelData l = TwoSided(128, 96, 0, 8);
-    editfix::SetLevel(l);
+    fixture::PutLevel(l);
     OpenDisplay();
     InfoShown = 0;
     int y0 = ScrMaxY - 90;
@@ -295,7 +295,7 @@ TEST_F(EditorTest, InformationPanelTagSearches) {
 }
 
 TEST_F(EditorTest, HelpWindowShowsTheRoundedScaleAndWaitsForAKey) {
-    editfix::SetLevel(fixture::SquareRoom());
+    fixture::PutLevel(fixture::SquareRoom());
     OpenDisplay();
     const struct {
         float scale;
@@ -344,7 +344,7 @@ fixture::LevelData UAndSquare() {
 }
 
 TEST_F(EditorTest, GoToObjectCentresAndZoomsUntilPicked) {
-    editfix::SetLevel(UAndSquare());
+    fixture::PutLevel(UAndSquare());
     OpenDisplay();
     // The small Sector: its reference point lies inside, the view zooms in
     // until the pointer picks it (or up to 4).

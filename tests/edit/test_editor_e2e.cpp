@@ -14,7 +14,7 @@
 
 #include "support/child.h"
 #include "support/screentext.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 
 namespace {
 
@@ -85,18 +85,11 @@ bool ReadPng(const std::string &path, Pixels &p) {
 // A level with its four player starts and four deathmatch starts, so that
 // saving and quitting ask nothing about them: a square room around (0, 0).
 fixture::LevelData Room() {
-    fixture::LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{8, 96, "FLOOR01", "CEIL01", 144, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1,
-                              static_cast<int16_t>(i == 1 ? 1 : 0), static_cast<int16_t>(i == 2 ? 3 : 0),
-                              static_cast<int16_t>(i), -1});
-    }
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+    fixture::LevelData l =
+        fixture::RectangleRoom(-128, -128, 128, 128, {8, 96, "FLOOR01", "CEIL01", 144, 0, 0}, "WALL");
+    l.linedefs[1].type = 1;
+    l.linedefs[2].tag = 3;
+    fixture::AddStarts(l, -96, 64);
     return l;
 }
 

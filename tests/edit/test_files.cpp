@@ -198,7 +198,7 @@ TEST_F(EditorTest, PlayerStartCheck) {
         fixture::LevelData l;
         for (int16_t t : c.types)
             l.things.push_back({0, 0, 0, t, 7});
-        editfix::SetLevel(l);
+        fixture::PutLevel(l);
         Expert = c.expert;
         if (c.key) Script({c.key});
         EXPECT_EQ(CheckStartingPos(), c.result)

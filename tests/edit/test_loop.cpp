@@ -28,7 +28,7 @@ class LoopTest : public EditorTest {
     // Puts the level in and opens the display; the view will start centred
     // on the middle of the level's bounds.
     void Start(const fixture::LevelData &l) {
-        editfix::SetLevel(l);
+        fixture::PutLevel(l);
         OpenDisplay();
         cx = (MapMinX + MapMaxX) / 2;
         cy = (MapMinY + MapMaxY) / 2;
@@ -47,24 +47,12 @@ class LoopTest : public EditorTest {
     int cx = 0, cy = 0;
 };
 
-// Player starts 1 to 4 and four deathmatch starts: no questions on saving.
-void AddStarts(fixture::LevelData &l) {
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
-}
-
-// A square room around (0, 0) with its Sector, and the starts.
+// A square room around (0, 0) with its Sector, and the player and
+// deathmatch starts: no questions on saving.
 fixture::LevelData Room() {
-    fixture::LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{8, 96, "FLOOR01", "CEIL01", 144, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    AddStarts(l);
+    fixture::LevelData l =
+        fixture::RectangleRoom(-128, -128, 128, 128, {8, 96, "FLOOR01", "CEIL01", 144, 0, 0}, "WALL");
+    fixture::AddStarts(l, -96, 64);
     return l;
 }
 
@@ -113,6 +101,21 @@ TEST_F(LoopTest, InsertedThingSnapsToTheGrid) {
     EXPECT_EQ(Things[before + 1].xpos, 100);
     EXPECT_EQ(Things[before + 1].ypos, -40);
     EXPECT_EQ(MadeChanges, 1);
+}
+
+TEST_F(LoopTest, EachRunStartsFromTheInitialState) {
+    Start(Room());
+    int things = NumThings, linedefs = NumLineDefs;
+    // The first run ends in the LineDefs mode with a grid of 256, a box
+    // being stretched and a LineDef marked.
+    Run({"key l", "key g", At(0, 0), "key m", "key Shift+M", "key Esc", "key Esc"});
+    // The next starts in the Things mode without a grid or a box: Ins adds
+    // a Thing where the pointer is.
+    Run({At(100, -40), "key Ins", "key Esc", "key y"});
+    EXPECT_EQ(NumLineDefs, linedefs);
+    ASSERT_EQ(NumThings, things + 1);
+    EXPECT_EQ(Things[things].xpos, 100);
+    EXPECT_EQ(Things[things].ypos, -40);
 }
 
 TEST_F(LoopTest, DraggedVertexMergesWithTheOneItLandsOn) {

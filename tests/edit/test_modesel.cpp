@@ -49,7 +49,7 @@ fixture::LevelData TriangleAndSquare() {
 }
 
 TEST_F(EditorTest, SelectionCarriedBetweenModes) {
-    editfix::SetLevel(TriangleAndSquare());
+    fixture::PutLevel(TriangleAndSquare());
     const struct {
         int from, to;
         std::initializer_list<int> selected;

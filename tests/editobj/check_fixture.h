@@ -20,6 +20,7 @@
 #include "objects/objects.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/boxshots.h"
 #include "support/invariants.h"
 #include "support/screentext.h"
 #include "support/wadwriter.h"
@@ -96,6 +97,7 @@ class CheckTest : public testing::Test {
   protected:
     void SetUp() override {
         dir = fixture::TempDir("checks");
+        shots.dir = dir;
         old = {Quieter, Expert, Debug, VideoMode, logfile};
         oldTextures = {DefaultWallTexture, DefaultUpperTexture, DefaultLowerTexture};
         Quieter = 1; // no beeps
@@ -121,7 +123,7 @@ class CheckTest : public testing::Test {
         NumFTexture = static_cast<int16_t>(sizeof flats / sizeof flats[0]);
     }
     void TearDown() override {
-        EXPECT_EQ(asked, taken) << "answers queued for boxes that were not shown or not checked";
+        EXPECT_EQ(shots.asked, shots.taken) << "answers queued for boxes that were not shown or not checked";
         // A poll line at the end answers "no key" unless answers were left.
         PlatformPushInputLine("poll 1");
         EXPECT_FALSE(PlatformKeyWaiting()) << "answers left over";
@@ -143,38 +145,10 @@ class CheckTest : public testing::Test {
         std::filesystem::remove_all(dir);
     }
 
-    // Queues one answer per character, each for the next box that waits for
-    // a key, which is photographed first: ' ' any key (Space), 'e' Esc,
-    // 'y' and 'n' for questions.
-    void Answer(const std::string &keys) {
-        for (char c : keys) {
-            std::string shot = dir + "/box" + std::to_string(asked++) + ".png";
-            PlatformPushInputLine(("shot " + shot).c_str());
-            PlatformPushInputLine(c == ' '   ? "key Space"
-                                  : c == 'e' ? "key Esc"
-                                  : c == 'y' ? "key y"
-                                             : "key n");
-        }
-    }
-    // The boxes shown since the last call, each with its two lines (an
-    // empty second line for a box of one line).
+    // Answers and photographs of the boxes the checks show (support/boxshots.h).
+    void Answer(const std::string &keys) { shots.Answer(keys); }
     testing::AssertionResult Boxes(const std::vector<std::pair<std::string, std::string>> &want) {
-        int shown = taken;
-        while (std::filesystem::exists(dir + "/box" + std::to_string(shown) + ".png"))
-            shown++;
-        std::string bad;
-        if (shown - taken != static_cast<int>(want.size()))
-            bad =
-                std::to_string(shown - taken) + " boxes shown, " + std::to_string(want.size()) + " expected";
-        for (int i = 0; i < static_cast<int>(want.size()) && i < shown - taken; i++) {
-            auto pic = fixture::ReadScreenShot(dir + "/box" + std::to_string(taken + i) + ".png");
-            for (const std::string &line : {want[i].first, want[i].second})
-                if (!fixture::ShowsText(pic, line))
-                    bad += "; box " + std::to_string(i) + " lacks \"" + line + "\"";
-        }
-        taken = shown;
-        if (bad.empty()) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << bad;
+        return shots.Boxes(want);
     }
     // Everything logged so far.
     std::string Log() {
@@ -199,7 +173,7 @@ class CheckTest : public testing::Test {
     bool ViewMoved() const { return OrigX != -5000 || OrigY != -5000; }
 
     std::string dir;
-    int asked = 0, taken = 0;
+    fixture::BoxShots shots;
     struct {
         Bool quieter, expert, debug;
         int16_t videomode;

@@ -58,14 +58,8 @@ LevelData TwoRooms() {
 
 // A level reaching the far ends of the coordinate range.
 LevelData FarLevel() {
-    LevelData l;
-    l.vertexes = {{-32767, -32767}, {-32767, 25000}, {25000, 25000}, {25000, -32767}};
-    l.sectors = {{0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "GRSTNPB", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
+    LevelData l = fixture::RectangleRoom(-32767, -32767, 25000, 25000,
+                                         {0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}, "GRSTNPB");
     l.things = {{0, 0, 90, 1, 7}, {100, 100, 90, 1, 7}};
     return l;
 }

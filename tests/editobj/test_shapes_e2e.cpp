@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/child.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 
 namespace {
 
@@ -260,17 +260,10 @@ testing::AssertionResult DerivedDataValid(Level &l) {
 // A square room around (0, 0) with its player starts, as E1M1; wall
 // textures, flats and a palette for the choosers.
 fixture::Wad MainWad() {
-    fixture::LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{8, 96, "FLOOR01", "FLOOR03", 144, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "W64", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0,
-                              static_cast<int16_t>(i == 2 ? 3 : 0), static_cast<int16_t>(i), -1});
-    }
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+    fixture::LevelData l =
+        fixture::RectangleRoom(-128, -128, 128, 128, {8, 96, "FLOOR01", "FLOOR03", 144, 0, 0}, "W64");
+    l.linedefs[2].tag = 3;
+    fixture::AddStarts(l, -96, 64);
     fixture::Picture patch;
     patch.width = patch.height = 8;
     patch.pixels.assign(64, 40);

@@ -12,18 +12,15 @@
 
 #include "levels/levels.h"
 #include "memory/memory.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
+#include "support/openwads.h"
+#include "support/swapfolder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 
 namespace levelfix {
 
-inline std::vector<std::string> SwapFiles(const std::string &dir) {
-    std::vector<std::string> v;
-    for (auto &e : std::filesystem::directory_iterator(dir))
-        if (e.path().filename().string().rfind("{TALVER}", 0) == 0) v.push_back(e.path().string());
-    return v;
-}
+using fixture::SwapFiles;
 
 class LevelTest : public testing::Test {
   protected:
@@ -31,41 +28,20 @@ class LevelTest : public testing::Test {
         dir = fixture::TempDir("levels");
         swapdir = dir + "/tmp";
         std::filesystem::create_directory(swapdir);
-        const char *old = std::getenv("TMPDIR");
-        oldtmp = old ? old : "";
-        hadtmp = old != nullptr;
-        ::setenv("TMPDIR", swapdir.c_str(), 1);
-        InitSwap();
-        TakeSwapHistory();
+        swapping.Use(swapdir);
     }
     void TearDown() override {
         SetMemoryLimit(0);
-        ForgetLevelData();
-        ForgetWTextureNames();
-        ForgetFTextureNames();
-        CloseWadFiles();
-        Level = nullptr;
-        MadeChanges = MadeMapChanges = 0;
+        fixture::ForgetLevelAndWads();
         EXPECT_TRUE(SwapFiles(swapdir).empty()) << "a swap file outlived the level";
-        if (hadtmp)
-            ::setenv("TMPDIR", oldtmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        swapping.Restore();
         std::filesystem::remove_all(dir);
     }
     std::string Path(const std::string &n) const { return dir + "/" + n; }
     // Writes the WAD as the main WAD and opens it, quietly.
-    void OpenMain(const fixture::Wad &w) {
-        w.Write(Path("MAIN.WAD"));
-        testing::internal::CaptureStdout();
-        OpenMainWad(Path("MAIN.WAD").c_str());
-        testing::internal::GetCapturedStdout();
-    }
+    void OpenMain(const fixture::Wad &w) { fixture::OpenMainQuietly(w, Path("MAIN.WAD")); }
     void OpenPatch(const fixture::Wad &w, const std::string &name) {
-        w.Write(Path(name));
-        testing::internal::CaptureStdout();
-        OpenPatchWad(Path(name).c_str());
-        testing::internal::GetCapturedStdout();
+        fixture::OpenPatchQuietly(w, Path(name));
     }
     // Loads a level and returns what it printed.
     std::string Load(int episode, int mission) {
@@ -73,34 +49,11 @@ class LevelTest : public testing::Test {
         ReadLevelData(episode, mission);
         return testing::internal::GetCapturedStdout();
     }
-    std::string dir, swapdir, oldtmp;
-    bool hadtmp = false;
+    std::string dir, swapdir;
+    fixture::SwapFolder swapping;
 };
 
-// A level with enough of every record to make the arrays span several
-// 4096-byte pages: a row of n rooms side by side (n up to 1000).
-inline fixture::LevelData RowOfRooms(int n) {
-    fixture::LevelData l;
-    for (int r = 0; r < n; r++) {
-        int16_t x = static_cast<int16_t>(r * 32), v = static_cast<int16_t>(r * 4);
-        int16_t s = static_cast<int16_t>(r * 4);
-        l.vertexes.push_back({x, 0});
-        l.vertexes.push_back({x, 64});
-        l.vertexes.push_back({static_cast<int16_t>(x + 24), 64});
-        l.vertexes.push_back({static_cast<int16_t>(x + 24), 0});
-        l.sectors.push_back({static_cast<int16_t>(r), 128, "FLOOR01", "CEIL" + std::to_string(r % 10), 160,
-                             static_cast<int16_t>(r % 7), static_cast<int16_t>(r)});
-        for (int i = 0; i < 4; i++) {
-            l.sidedefs.push_back({static_cast<int16_t>(r), static_cast<int16_t>(i), "-", "-",
-                                  "WALL" + std::to_string(i), static_cast<int16_t>(r)});
-            l.linedefs.push_back({static_cast<int16_t>(v + i), static_cast<int16_t>(v + (i + 1) % 4), 1,
-                                  static_cast<int16_t>(i), static_cast<int16_t>(r % 3),
-                                  static_cast<int16_t>(s + i), -1});
-        }
-        l.things.push_back({static_cast<int16_t>(x + 24), 32, 90, static_cast<int16_t>(1 + r % 4), 7});
-    }
-    return l;
-}
+using fixture::RowOfRooms;
 
 inline fixture::Bytes ArrayBytes(const void *p, size_t n) {
     const uint8_t *b = static_cast<const uint8_t *>(p);

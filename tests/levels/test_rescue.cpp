@@ -79,12 +79,6 @@ LevelData WithDerivedData(LevelData l) {
 
 class RescueTest : public SaveTest {
   protected:
-    void TearDown() override {
-        if (logfile) std::fclose(logfile);
-        logfile = nullptr;
-        Debug = 0;
-        SaveTest::TearDown();
-    }
     // Edits the loaded level in memory as the editor would.
     void Edit(int vertex = 1) {
         ObjectsNeeded(KIND_THING, KIND_VERTEX, KIND_SECTOR, 0);

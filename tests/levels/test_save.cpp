@@ -21,12 +21,6 @@ namespace {
 
 class SaveLevelTest : public SaveTest {
   protected:
-    void TearDown() override {
-        if (logfile) std::fclose(logfile);
-        logfile = nullptr;
-        Debug = 0;
-        SaveTest::TearDown();
-    }
     // Sends the log to a file of its own.
     void StartLog() {
         Debug = 1;

@@ -66,6 +66,21 @@ inline void Script(std::initializer_list<std::string> lines) {
         PlatformPushInputLine(l.c_str());
 }
 
+// Starts a case on a cleared screen with fresh input: the lines, then the
+// extra line if one is given.
+inline void StartScript(const std::vector<std::string> &lines, const char *extra = nullptr) {
+    PlatformResetInput();
+    // The reset forgets the mouse too: install it again, pointer shown.
+    if (UseMouse) {
+        CheckMouseDriver();
+        ShowMousePointer();
+    }
+    for (const std::string &l : lines)
+        PlatformPushInputLine(l.c_str());
+    if (extra) PlatformPushInputLine(extra);
+    ClearScreen();
+}
+
 inline std::string ShotPath(const std::string &name) {
     return ::testing::TempDir() + "talverin_menus_" + name + ".png";
 }

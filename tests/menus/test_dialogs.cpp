@@ -17,15 +17,7 @@ namespace {
 // dialog that wrongly stays open ends with its cancel result instead of
 // running out of input.
 void RunScript(const std::vector<std::string> &lines) {
-    PlatformResetInput();
-    if (UseMouse) {
-        CheckMouseDriver();
-        ShowMousePointer();
-    }
-    for (const std::string &l : lines)
-        PlatformPushInputLine(l.c_str());
-    PlatformPushInputLine("key Esc");
-    ClearScreen();
+    StartScript(lines, "key Esc");
 }
 
 std::string Describe(const std::vector<std::string> &lines) {

@@ -17,18 +17,6 @@ struct MenuCase {
     int expected;
 };
 
-void RunScript(const std::vector<std::string> &lines) {
-    PlatformResetInput();
-    // The reset forgets the mouse too: install it again, pointer shown.
-    if (UseMouse) {
-        CheckMouseDriver();
-        ShowMousePointer();
-    }
-    for (const std::string &l : lines)
-        PlatformPushInputLine(l.c_str());
-    ClearScreen();
-}
-
 std::string Describe(const std::vector<std::string> &lines) {
     std::string s;
     for (const std::string &l : lines)
@@ -84,7 +72,7 @@ TEST_F(MenuTest, PullDownMenuLayout) {
     EXPECT_TRUE(TextAt(s, x0 + 18, 57, "uit          Q", BLACK));
 
     // Opened at x0 = ScrMaxX (the Help menu), the panel ends at the right edge.
-    RunScript({"key Esc"});
+    StartScript({"key Esc"});
     EXPECT_EQ(FileMenu(ScrMaxX), 0);
     Shot screen = Screen();
     EXPECT_EQ(screen.At(ScrMaxX, y1), DARKGRAY);
@@ -108,7 +96,7 @@ TEST_F(MenuTest, NumberedMenuKeys) {
     };
     for (const MenuCase &c : four) {
         SCOPED_TRACE(Describe(c.script));
-        RunScript(c.script);
+        StartScript(c.script);
         EXPECT_EQ(DisplayMenu(-1, -1, "Four", "one", "two", "three", "four", nullptr), c.expected);
     }
 
@@ -123,7 +111,7 @@ TEST_F(MenuTest, NumberedMenuKeys) {
     };
     for (const MenuCase &c : twelve) {
         SCOPED_TRACE(Describe(c.script));
-        RunScript(c.script);
+        StartScript(c.script);
         EXPECT_EQ(DisplayMenu(0, 0, nullptr, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
                               nullptr),
                   c.expected);
@@ -134,14 +122,14 @@ TEST_F(MenuTest, NumberedMenuKeys) {
                            "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27",
                            "28", "29", "30", "31", nullptr);
     };
-    RunScript({"key End", "key Enter"});
+    StartScript({"key End", "key Enter"});
     EXPECT_EQ(thirty(), 30);
-    RunScript({"key u"});
+    StartScript({"key u"});
     EXPECT_EQ(thirty(), 30);
-    RunScript({"key v", "key Enter"});
+    StartScript({"key v", "key Enter"});
     EXPECT_EQ(thirty(), 1);
 
-    RunScript({"key c"});
+    StartScript({"key c"});
     EXPECT_EQ(
         DisplayMenu(0, 0, nullptr, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", nullptr),
         12);
@@ -170,12 +158,12 @@ TEST_F(MenuTest, HotKeyMenuKeys) {
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(Describe(c.script));
-        RunScript(c.script);
+        StartScript(c.script);
         EXPECT_EQ(FileMenu(), c.expected);
     }
 
     // Hot keys are tried in order: the first item with the key wins.
-    RunScript({"key d"});
+    StartScript({"key d"});
     EXPECT_EQ(PullDownMenu(0, 0, "Delete", PCKEY_DEL, 'D', 1, "Duplicate", 'U', 'D', 1, nullptr), PCKEY_DEL);
 
     // With ten or more items a letter names an item first: "a" is item 10
@@ -185,9 +173,9 @@ TEST_F(MenuTest, HotKeyMenuKeys) {
     int hot[10], pos[10];
     for (int i = 0; i < 10; i++)
         hot[i] = 'A' + i, pos[i] = 1;
-    RunScript({"key a"});
+    StartScript({"key a"});
     EXPECT_EQ(DisplayMenuArray(0, 0, nullptr, 10, hot, items, pos), 10);
-    RunScript({"key b"});
+    StartScript({"key b"});
     EXPECT_EQ(DisplayMenuArray(0, 0, nullptr, 10, hot, items, pos), 2);
 }
 
@@ -211,7 +199,7 @@ TEST_F(MenuMouseTest, MouseRules) {
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(Describe(c.script));
-        RunScript(c.script);
+        StartScript(c.script);
         EXPECT_EQ(DisplayMenu(100, 100, "Title", "first", "second", "third", nullptr), c.expected);
         EXPECT_TRUE(PlatformMouseVisible());
     }
@@ -219,11 +207,11 @@ TEST_F(MenuMouseTest, MouseRules) {
     EXPECT_EQ(PointerY, 146);
 
     // Without a title the items start at y0 + 8.
-    RunScript({"mouse 20 38 1", "mouse 20 38 0"});
+    StartScript({"mouse 20 38 1", "mouse 20 38 0"});
     EXPECT_EQ(FileMenu(), PCKEY_F1 + 0x200);
-    RunScript({"mouse 20 18 1", "mouse 20 18 0"});
+    StartScript({"mouse 20 18 1", "mouse 20 18 0"});
     EXPECT_EQ(FileMenu(), PCKEY_F1 + 0x100);
-    RunScript({"mouse 20 16 1", "mouse 20 16 0"});
+    StartScript({"mouse 20 16 1", "mouse 20 16 0"});
     EXPECT_EQ(FileMenu(), 0);
 }
 

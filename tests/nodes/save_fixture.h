@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,36 +20,16 @@
 
 namespace savefix {
 
-// One LineDef of a test level: its vertices and the Sectors on its two
-// sides (-1 for no side).
-struct Wall {
-    int16_t v1, v2;
-    int s1, s2;
-};
+using fixture::MakeLevel;
+using fixture::Wall;
 
-// A level from vertices and walls; every side gets its own SideDef, in
-// LineDef order, and there are nsectors Sectors.
-inline fixture::LevelData MakeLevel(const std::vector<fixture::VertexRec> &v, const std::vector<Wall> &walls,
-                                    int nsectors) {
-    fixture::LevelData l;
-    l.vertexes = v;
-    for (int i = 0; i < nsectors; i++)
-        l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
-    for (const Wall &w : walls) {
-        int16_t sd1 = -1, sd2 = -1;
-        if (w.s1 >= 0) {
-            sd1 = static_cast<int16_t>(l.sidedefs.size());
-            l.sidedefs.push_back({0, 0, "-", "-", "WALL", static_cast<int16_t>(w.s1)});
-        }
-        if (w.s2 >= 0) {
-            sd2 = static_cast<int16_t>(l.sidedefs.size());
-            l.sidedefs.push_back({0, 0, "-", "-", "-", static_cast<int16_t>(w.s2)});
-        }
-        int16_t flags = (sd1 >= 0 && sd2 >= 0) ? 4 : 1;
-        l.linedefs.push_back({w.v1, w.v2, flags, 0, 0, sd1, sd2});
-    }
-    l.things = {{16, 16, 90, 1, 7}};
-    return l;
+// Room A (0..128) and room B (128..256) share the two-sided wall x = 128,
+// drawn southwards with A on its first side.
+inline fixture::LevelData TwoSquareRooms() {
+    return MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}},
+                     {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, 1}, {3, 0, 0, -1}, {2, 4, 1, -1}, {4, 5, 1, -1},
+                      {5, 3, 1, -1}},
+                     2);
 }
 
 // A saved WAD read back.
@@ -113,6 +94,10 @@ class SaveTest : public levelfix::LevelTest {
         SaveUiBatch = 0;
     }
     void TearDown() override {
+        // The log of a test that opened one.
+        if (logfile) std::fclose(logfile);
+        logfile = nullptr;
+        Debug = 0;
         Expert = 0;
         Quieter = 0;
         SplitFactor = 8;

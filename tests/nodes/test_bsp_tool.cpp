@@ -19,15 +19,7 @@ class BspToolTest : public testing::Test {
         Wad w("IWAD");
         w.Add("PLAYPAL", Bytes(768, 1));
         w.AddLevel("E1M1", SquareRoom());
-        w.AddLevel("E1M2", MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}},
-                                     {{0, 1, 0, -1},
-                                      {1, 2, 0, -1},
-                                      {2, 3, 0, 1},
-                                      {3, 0, 0, -1},
-                                      {2, 4, 1, -1},
-                                      {4, 5, 1, -1},
-                                      {5, 3, 1, -1}},
-                                     2));
+        w.AddLevel("E1M2", TwoSquareRooms());
         w.Write(dir + "/MAIN.WAD");
         // A patch that brings a level of its own.
         Wad p("PWAD");

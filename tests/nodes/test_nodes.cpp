@@ -47,15 +47,7 @@ TEST_F(NodesTest, TwoRoomsSplitAlongTheirCommonWall) {
     // Room A (0..128) and room B (128..256) share the two-sided wall x = 128,
     // drawn southwards with A on its first side.  That wall's first seg cuts
     // 4 / 4 at cost 4; every other wall has all segs on one side.
-    Saved s = BuildAndSave(MakeLevel({{0, 0}, {0, 128}, {128, 128}, {128, 0}, {256, 128}, {256, 0}},
-                                     {{0, 1, 0, -1},
-                                      {1, 2, 0, -1},
-                                      {2, 3, 0, 1},
-                                      {3, 0, 0, -1},
-                                      {2, 4, 1, -1},
-                                      {4, 5, 1, -1},
-                                      {5, 3, 1, -1}},
-                                     2));
+    Saved s = BuildAndSave(TwoSquareRooms());
     ASSERT_TRUE(saved_ok);
     // The seg on the partition pointing the other way (the wall's second
     // side) goes with room B.

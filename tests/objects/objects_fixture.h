@@ -20,9 +20,11 @@
 #include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform/input.h"
+#include "support/boxshots.h"
 #include "support/invariants.h"
 #include "swapmem/swapmem.h"
 #include "support/screentext.h"
+#include "support/swapfolder.h"
 #include "support/wadwriter.h"
 #include "zelk/zelk.h"
 
@@ -58,26 +60,18 @@ class SwappingObjectsTest : public ObjectsTest {
     void SetUp() override {
         ObjectsTest::SetUp();
         dir = fixture::TempDir("objswap");
-        const char *old = std::getenv("TMPDIR");
-        hadtmp = old != nullptr;
-        oldtmp = old ? old : "";
-        ::setenv("TMPDIR", dir.c_str(), 1);
-        InitSwap();
-        TakeSwapHistory();
+        swapping.Use(dir);
     }
     void TearDown() override {
         SetMemoryLimit(0);
         ForgetLevelData();
-        EXPECT_TRUE(levelfix::SwapFiles(dir).empty()) << "a swap file outlived the level";
-        if (hadtmp)
-            ::setenv("TMPDIR", oldtmp.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        EXPECT_TRUE(fixture::SwapFiles(dir).empty()) << "a swap file outlived the level";
+        swapping.Restore();
         std::filesystem::remove_all(dir);
         ObjectsTest::TearDown();
     }
-    std::string dir, oldtmp;
-    bool hadtmp = false;
+    std::string dir;
+    fixture::SwapFolder swapping;
 };
 
 class DialogTest : public ObjectsTest {
@@ -85,6 +79,7 @@ class DialogTest : public ObjectsTest {
     void SetUp() override {
         ObjectsTest::SetUp();
         dir = fixture::TempDir("objdialogs");
+        shots.dir = dir;
         oldmode = VideoMode;
         VideoMode = 0;
         PlatformSelectHeadless(true);
@@ -94,43 +89,21 @@ class DialogTest : public ObjectsTest {
         testing::internal::GetCapturedStdout();
     }
     void TearDown() override {
-        EXPECT_EQ(asked, taken) << "keys queued for message boxes that were not shown";
+        EXPECT_EQ(shots.asked, shots.taken) << "keys queued for message boxes that were not shown";
         TermGfx();
         PlatformResetInput();
         VideoMode = oldmode;
         std::filesystem::remove_all(dir);
         ObjectsTest::TearDown();
     }
-    // One key per character: y, n, or a space for "any key".
-    void Answer(const std::string &keys) {
-        for (char c : keys) {
-            std::string shot = dir + "/box" + std::to_string(asked++) + ".png";
-            PlatformPushInputLine(("shot " + shot).c_str());
-            PlatformPushInputLine(c == ' ' ? "key Space" : c == 'y' ? "key y" : "key n");
-        }
-    }
-    // The boxes shown since the last call, each with its one or two lines
-    // (an empty second line for a box of one line).
+    // One key per character: y, n, or a space for "any key"; the boxes
+    // shown since the last call (support/boxshots.h).
+    void Answer(const std::string &keys) { shots.Answer(keys); }
     testing::AssertionResult Boxes(const std::vector<std::pair<std::string, std::string>> &want) {
-        int shown = taken;
-        while (std::filesystem::exists(dir + "/box" + std::to_string(shown) + ".png"))
-            shown++;
-        std::string bad;
-        if (shown - taken != int(want.size()))
-            bad =
-                std::to_string(shown - taken) + " boxes shown, " + std::to_string(want.size()) + " expected";
-        for (int i = 0; i < int(want.size()) && i < shown - taken; i++) {
-            auto pic = fixture::ReadScreenShot(dir + "/box" + std::to_string(taken + i) + ".png");
-            for (const std::string &line : {want[i].first, want[i].second})
-                if (!fixture::ShowsText(pic, line))
-                    bad += "; box " + std::to_string(i) + " lacks \"" + line + "\"";
-        }
-        taken = shown;
-        if (bad.empty()) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << bad;
+        return shots.Boxes(want);
     }
     std::string dir;
-    int asked = 0, taken = 0;
+    fixture::BoxShots shots;
     int16_t oldmode = 0;
 };
 

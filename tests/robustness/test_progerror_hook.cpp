@@ -7,7 +7,7 @@
 
 #include "levels/levels.h"
 #include "support/child.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 

@@ -1,6 +1,5 @@
 #include "support/invariants.h"
 
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -9,27 +8,6 @@
 #include "swapmem/swapmem.h"
 
 namespace fixture {
-
-namespace {
-
-std::string Name8(const char *p) {
-    size_t n = 0;
-    while (n < 8 && p[n])
-        n++;
-    return std::string(p, n);
-}
-
-void SetName8(char *dst, const std::string &src) {
-    std::memset(dst, 0, 8);
-    std::memcpy(dst, src.data(), src.size() < 8 ? src.size() : 8);
-}
-
-template <typename T> T *Allocate(size_t n) {
-    if (n == 0) return nullptr;
-    return static_cast<T *>(GetFarMemory(static_cast<uint32_t>(n * sizeof(T))));
-}
-
-} // namespace
 
 testing::AssertionResult LevelInvariants() {
     ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
@@ -72,85 +50,6 @@ testing::AssertionResult LevelInvariants() {
     return testing::AssertionFailure()
            << nfaults << " broken references in the level (" << NumVertexes << " Vertexes, " << NumSideDefs
            << " SideDefs, " << NumSectors << " Sectors):" << faults.str();
-}
-
-void PutLevel(const LevelData &l) {
-    ForgetLevelData();
-    Things = Allocate<Thing>(l.things.size());
-    for (size_t i = 0; i < l.things.size(); i++) {
-        const ThingRec &t = l.things[i];
-        Things[i] = {t.x, t.y, t.angle, t.type, t.when};
-    }
-    NumThings = static_cast<int16_t>(l.things.size());
-    LineDefs = Allocate<LineDef>(l.linedefs.size());
-    for (size_t i = 0; i < l.linedefs.size(); i++) {
-        const LineDefRec &d = l.linedefs[i];
-        LineDefs[i] = {d.start, d.end, d.flags, d.type, d.tag, d.sidedef1, d.sidedef2};
-    }
-    NumLineDefs = static_cast<int16_t>(l.linedefs.size());
-    SideDefs = Allocate<SideDef>(l.sidedefs.size());
-    for (size_t i = 0; i < l.sidedefs.size(); i++) {
-        const SideDefRec &s = l.sidedefs[i];
-        SideDef &d = SideDefs[i];
-        d.xoff = s.xoff;
-        d.yoff = s.yoff;
-        SetName8(d.tex1, s.upper);
-        SetName8(d.tex2, s.lower);
-        SetName8(d.tex3, s.middle);
-        d.sector = s.sector;
-    }
-    NumSideDefs = static_cast<int16_t>(l.sidedefs.size());
-    Vertexes = Allocate<Vertex>(l.vertexes.size());
-    MapMinX = MapMinY = 32767;
-    MapMaxX = MapMaxY = -32767;
-    for (size_t i = 0; i < l.vertexes.size(); i++) {
-        Vertex v = {l.vertexes[i].x, l.vertexes[i].y};
-        Vertexes[i] = v;
-        if (v.x < MapMinX) MapMinX = v.x;
-        if (v.x > MapMaxX) MapMaxX = v.x;
-        if (v.y < MapMinY) MapMinY = v.y;
-        if (v.y > MapMaxY) MapMaxY = v.y;
-    }
-    NumVertexes = static_cast<int16_t>(l.vertexes.size());
-    Sectors = Allocate<Sector>(l.sectors.size());
-    for (size_t i = 0; i < l.sectors.size(); i++) {
-        const SectorRec &s = l.sectors[i];
-        Sector &d = Sectors[i];
-        d.floorh = s.floorh;
-        d.ceilh = s.ceilh;
-        SetName8(d.floort, s.floort);
-        SetName8(d.ceilt, s.ceilt);
-        d.light = s.light;
-        d.special = s.special;
-        d.tag = s.tag;
-    }
-    NumSectors = static_cast<int16_t>(l.sectors.size());
-    MadeChanges = MadeMapChanges = 0;
-}
-
-LevelData TakeLevel() {
-    ObjectsNeeded(KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR, 0);
-    LevelData l;
-    for (int i = 0; i < NumThings; i++) {
-        const Thing &t = Things[i];
-        l.things.push_back({t.xpos, t.ypos, t.angle, t.type, t.when});
-    }
-    for (int i = 0; i < NumLineDefs; i++) {
-        const LineDef &d = LineDefs[i];
-        l.linedefs.push_back({d.start, d.end, d.flags, d.type, d.tag, d.sidedef1, d.sidedef2});
-    }
-    for (int i = 0; i < NumSideDefs; i++) {
-        const SideDef &s = SideDefs[i];
-        l.sidedefs.push_back({s.xoff, s.yoff, Name8(s.tex1), Name8(s.tex2), Name8(s.tex3), s.sector});
-    }
-    for (int i = 0; i < NumVertexes; i++)
-        l.vertexes.push_back({Vertexes[i].x, Vertexes[i].y});
-    for (int i = 0; i < NumSectors; i++) {
-        const Sector &s = Sectors[i];
-        l.sectors.push_back({s.floorh, s.ceilh, Name8(s.floort), Name8(s.ceilt), s.light, s.special, s.tag});
-    }
-    ObjectsNeeded(0);
-    return l;
 }
 
 } // namespace fixture

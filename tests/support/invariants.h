@@ -1,11 +1,11 @@
-// Checks on the level in memory, shared by every test that changes it, and
-// helpers that put fixture records straight into the level arrays (without
-// a WAD file) and read them back.
+// Checks on the level in memory, shared by every test that changes it; with
+// the builder that puts fixture records into the level arrays and reads
+// them back.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 
 namespace fixture {
 
@@ -17,14 +17,5 @@ namespace fixture {
 // into memory first (ObjectsNeeded), so it holds also for swapped arrays.
 // Use as EXPECT_TRUE(fixture::LevelInvariants()).
 testing::AssertionResult LevelInvariants();
-
-// Replaces the level in memory by the records of l (allocated as the
-// loader does), sets the map bounds from its vertices and clears the change
-// flags.  Level and the texture lists are left alone.
-void PutLevel(const LevelData &l);
-
-// The level in memory as fixture records (textures as the text before the
-// first NUL, at most 8 characters).
-LevelData TakeLevel();
 
 } // namespace fixture

@@ -90,6 +90,23 @@ Bytes PackPicture(const Picture &p) {
     return b;
 }
 
+Picture PatternPicture(int w, int h, int seed, const std::function<bool(int, int)> &hole) {
+    Picture p;
+    p.width = static_cast<int16_t>(w);
+    p.height = static_cast<int16_t>(h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            p.pixels.push_back(hole && hole(x, y) ? -1 : 1 + (seed + 7 * x + 13 * y) % 240);
+    return p;
+}
+
+Bytes PatternFlat(int seed) {
+    Bytes b;
+    for (int i = 0; i < 4096; i++)
+        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
+    return b;
+}
+
 Bytes PackTextures(const std::vector<TextureDef> &defs) {
     Bytes b;
     Put32(b, static_cast<int32_t>(defs.size()));
@@ -194,19 +211,6 @@ std::string TempDir(const std::string &tag) {
     std::string templ = (fs::temp_directory_path() / ("talverin-test-" + tag + "-XXXXXX")).string();
     if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     return templ;
-}
-
-LevelData SquareRoom() {
-    LevelData l;
-    l.vertexes = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
-    l.sectors = {{0, 128, "FLOOR01", "FLOOR03", 160, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "GRSTNPB", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    l.things = {{128, 128, 90, 1, 7}};
-    return l;
 }
 
 } // namespace fixture

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct Picture {
     std::vector<int> pixels; // width*height, -1 transparent, else 0..255
 };
 Bytes PackPicture(const Picture &p);
+// A picture whose every pixel has its own colour (1 to 240, never 0), with
+// transparent holes where hole(x, y) says so; the seed shifts the colours.
+Picture PatternPicture(int w, int h, int seed, const std::function<bool(int, int)> &hole = nullptr);
+// A 64 x 64 flat of colours 1 to 240 shifted by the seed.
+Bytes PatternFlat(int seed);
 
 struct TexturePatch { int16_t xoff, yoff; int16_t patch; };
 struct TextureDef { std::string name; int16_t width, height; std::vector<TexturePatch> patches; };
@@ -71,7 +77,5 @@ Bytes ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const Bytes &data);
 // A fresh empty folder under the system's temporary folder, for one test.
 std::string TempDir(const std::string &tag);
-// A small level: a square room of 256 x 256 with one sector and a player start.
-LevelData SquareRoom();
 
 } // namespace fixture

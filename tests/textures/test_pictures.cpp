@@ -27,44 +27,26 @@ constexpr int LightGrey = 88;
 // show.
 constexpr int Ground = 250;
 
-// A picture whose every pixel has its own colour (never 0 or Ground), with
-// transparent holes where hole(x, y) says so.
-Picture Pattern(int w, int h, int seed, const std::function<bool(int, int)> &hole = nullptr) {
-    Picture p;
-    p.width = static_cast<int16_t>(w);
-    p.height = static_cast<int16_t>(h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            p.pixels.push_back(hole && hole(x, y) ? -1 : 1 + (seed + 7 * x + 13 * y) % 240);
-    return p;
-}
-
-Bytes Flat(int seed) {
-    Bytes b;
-    for (int i = 0; i < 4096; i++)
-        b.push_back(static_cast<uint8_t>(1 + (seed + i * 5) % 240));
-    return b;
-}
-
 // The fixture pictures, by name.
 Picture Spr() {
-    Picture p = Pattern(12, 10, 3, [](int x, int y) { return (x + y) % 5 == 0 || (x == 4 && y > 2); });
+    Picture p =
+        PatternPicture(12, 10, 3, [](int x, int y) { return (x + y) % 5 == 0 || (x == 4 && y > 2); });
     p.xoff = -20;
     p.yoff = -5;
     return p;
 }
 Picture Wide() {
-    return Pattern(300, 150, 11);
+    return PatternPicture(300, 150, 11);
 }
 Picture PatchA() {
-    return Pattern(32, 16, 21);
+    return PatternPicture(32, 16, 21);
 }
 Picture PatchB() {
-    return Pattern(40, 20, 37, [](int x, int y) { return x == 3 || y == 7; });
+    return PatternPicture(40, 20, 37, [](int x, int y) { return x == 3 || y == 7; });
 }
 // More than one block of column data: some columns come from windows.
 Picture Big() {
-    return Pattern(320, 200, 53, [](int x, int y) { return (x * y) % 17 == 1; });
+    return PatternPicture(320, 200, 53, [](int x, int y) { return (x * y) % 17 == 1; });
 }
 
 // TEXTURE1 and TEXTURE2 of the fixture.  PNAMES: 0 PATCHA, 1 PATCHB,
@@ -94,10 +76,10 @@ Wad FixtureWad() {
     w.Add("WIDE", PackPicture(Wide()));
     w.Add("PATCHA", PackPicture(PatchA()));
     w.Add("PATCHB", PackPicture(PatchB()));
-    w.Add("PATCHC", PackPicture(Pattern(8, 8, 77)));
+    w.Add("PATCHC", PackPicture(PatternPicture(8, 8, 77)));
     w.Add("BIG", PackPicture(Big()));
     w.Add("F_START");
-    w.Add("FLAT1", Flat(5));
+    w.Add("FLAT1", PatternFlat(5));
     w.Add("SHORTF", Bytes(100, 42));
     w.Add("F_END");
     return w;
@@ -212,7 +194,7 @@ TEST_F(PicturesTest, FlatsAreOneUnclippedBlock) {
         const char *name;
         std::function<int(int, int)> pixel; // -1: the cross, not a block
     };
-    Bytes flat = Flat(5);
+    Bytes flat = PatternFlat(5);
     const Case cases[] = {
         {"FLAT1", [&](int x, int y) { return int(flat[64 * y + x]); }},
         // A short flat keeps its bytes and the rest of the block is 0.
@@ -246,7 +228,7 @@ TEST_F(PicturesTest, WaitingKeyStopsPicturePreviewsButNotFlats) {
     Expect e(0, 0, 460, 240);
     EXPECT_TRUE(ScreenIs(e));
     DisplayFloorTexture(10, 10, 73, 73, "FLAT1");
-    EXPECT_EQ(PlatformScreenPixel(10, 10), Flat(5)[0]);
+    EXPECT_EQ(PlatformScreenPixel(10, 10), PatternFlat(5)[0]);
     // The key is still there for the dialog.
     EXPECT_TRUE(PlatformKeyWaiting());
     EXPECT_EQ(PlatformGetKey() & 0xff, 'a');
@@ -258,7 +240,7 @@ namespace {
 // w x h rectangle: the texture's patches in order, cut to the texture and
 // the rectangle.
 void ExpectTexture(Expect &e, const TextureDef &t, int x0, int y0, int w, int h) {
-    const Picture pics[] = {PatchA(), PatchB(), Picture(), Pattern(8, 8, 77)};
+    const Picture pics[] = {PatchA(), PatchB(), Picture(), PatternPicture(8, 8, 77)};
     int x1 = x0 + std::min<int>(w, t.width) - 1, y1 = y0 + std::min<int>(h, t.height) - 1;
     for (auto &p : t.patches)
         if (p.patch == 0 || p.patch == 1 || p.patch == 3)

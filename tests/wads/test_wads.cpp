@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/child.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 #include "wads/wads.h"
 
 using namespace fixture;

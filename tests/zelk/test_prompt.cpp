@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/child.h"
-#include "support/wadwriter.h"
+#include "support/levelbuilder.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
