@@ -72,6 +72,14 @@ uint32_t SizeOf(const ArrayRef &a) {
     return uint32_t(*a.count) * a.recsize;
 }
 
+// The allocators' release: the release may swap out the very level array
+// being resized (and bring it back elsewhere if it is needed).
+void *ReleaseForRetry(void *block) {
+    int kind = LevelArrayKind(block);
+    FreeSomeMemory();
+    return kind ? LevelArrayInMemory(kind) : block;
+}
+
 } // namespace
 
 SwapHandle ThingsH = kInMemory, LineDefsH = kInMemory, SideDefsH = kInMemory, VertexesH = kInMemory,
@@ -81,6 +89,11 @@ Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedS
 void InitSwap() {
     for (ArrayRef &a : Arrays)
         *a.handle = kInMemory;
+    InstallSwapper();
+}
+
+void InstallSwapper() {
+    SetLowMemoryHandler(ReleaseForRetry);
 }
 
 void ObjectsNeeded(int objtype, ...) {

@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -92,6 +93,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
+    InstallHooks();
     InitSwap();
     Expert = 1;
     SaveUiBatch = 1;
