@@ -12,6 +12,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "platform/display.h"
 #include "platform/system.h"

@@ -92,6 +92,10 @@ void ForgetLevelData();
 // stopping early at the next level marker; none if the level has none.
 MDirPtr FindLevelEntry(MDirPtr marker, const char *name);
 
+// True when LineDef ldnum has an end point inside the rectangle or crosses
+// one of its edges (edges included); the caller orders x0 <= x1, y0 <= y1.
+Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1);
+
 // Gives the level array of the kind (KIND_THING, KIND_LINEDEF, KIND_SIDEDEF,
 // KIND_VERTEX, KIND_SECTOR) newcount records, keeping those below it.  Use it
 // to grow and shrink level arrays: growing enlarges the block first and
@@ -118,20 +122,7 @@ void ForgetFTextureNames();
 // FTexture), by byte values; for qsort.
 int SortTextures(const void *a, const void *b);
 
-// Saving the level as a patch WAD holding exactly this level (save.cpp).
-// Rebuilds the derived data first when the geometry changed (asking unless
-// Expert is set), then reopens the file as a patch WAD.  The file is written
-// under a temporary name in the same folder and replaces the old file only
-// when complete, so a failure (fatal or not) or a kill leaves the old file
-// as it was.  Returns 0 when the level cannot be saved for the game (more
-// than 32767 vertices or segs after building the nodes): the user is told,
-// nothing is written and the change flags stay as they were.
-struct Node;
-Bool SaveLevelData(const char *outfile);
-// Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
-void SaveNodes(FILE *file, Node *node);
-// Releases the node subtree.
-void ForgetNodes(Node *node);
+// Saving the level is in levels/save.h.
 
 // The derived REJECT and BLOCKMAP entries, written at the file's current
 // position (blockmap.cpp); each returns the number of bytes written.  The

@@ -21,6 +21,19 @@ extern SwapHandle ThingsH, LineDefsH, SideDefsH, VertexesH, SectorsH;
 // The set of arrays named by the latest ObjectsNeeded call.
 extern Bool NeedThings, NeedLineDefs, NeedSideDefs, NeedVertexes, NeedSectors;
 
+// One level array as the swapper sees it.  The level data module describes
+// its five arrays (levels/swaparrays.cpp), in the order of swapping in, so
+// that the swapper sits below the level records.
+struct SwapArray {
+    int kind;
+    void **ptr;
+    int16_t *count;
+    SwapHandle *handle;
+    Bool *need;
+    uint32_t recsize;
+};
+extern SwapArray SwapArrays[5];
+
 // Sets all handles to "..." and installs the swapper (below); called first
 // thing at start-up.
 void InitSwap();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "nodes/nodes.h"
 #include "platform/system.h"
