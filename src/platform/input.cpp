@@ -97,9 +97,8 @@ void LoadScript() {
 }
 
 [[noreturn]] void ScriptError(const std::string &line, const char *what) {
-    Fail("Input script %s, line %d: %s: \"%s\"",
-              Script.name.empty() ? "(pushed lines)" : Script.name.c_str(), Script.lineNumber, what,
-              line.c_str());
+    Fail("Input script %s, line %d: %s: \"%s\"", Script.name.empty() ? "(pushed lines)" : Script.name.c_str(),
+         Script.lineNumber, what, line.c_str());
 }
 
 [[noreturn]] void ScriptUsedUp() {

@@ -15,9 +15,15 @@ void Say(const char *what) {
     std::printf("[%s]", what);
     std::fflush(stdout);
 }
-void First() { Say("first"); }
-void Second() { Say("second"); }
-void Early() { Say("early"); }
+void First() {
+    Say("first");
+}
+void Second() {
+    Say("second");
+}
+void Early() {
+    Say("early");
+}
 
 } // namespace
 
