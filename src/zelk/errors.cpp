@@ -58,8 +58,8 @@ void ProgError(const char *errstr, ...) {
         va_end(args);
         std::fflush(logfile);
     }
-    // A save cut short leaves the old file as it was; then what the
-    // modules registered: the rescue, the level, the lists, the WADs.
+    // A save cut short leaves the old file as it was; then the program's
+    // handlers release and rescue what it holds.
     PlatformDiscardUnfinishedFiles();
     RunFatalHandlers(false);
     if (ProgErrorHook) {
