@@ -12,6 +12,7 @@
 
 #include "support/wadwriter.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void PlainCopy(const char *from, const char *to) {
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     std::string dir = fixture::TempDir("buildwad");

@@ -23,6 +23,7 @@
 #include "support/sectorcheck.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -77,6 +78,7 @@ Counts Now() {
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     const char *only = argc > 2 && std::strcmp(argv[2], "ALL") != 0 ? argv[2] : nullptr;
     showLog = argc > 3 && std::strcmp(argv[3], "log") == 0;

@@ -18,9 +18,11 @@
 #include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     const char *level = argc > 2 ? argv[2] : "E1M5";
     int runs = argc > 3 ? std::atoi(argv[3]) : 500;

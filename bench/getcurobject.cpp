@@ -20,8 +20,10 @@
 #include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int episode = argc > 3 ? std::atoi(argv[2]) : 1, mission = argc > 3 ? std::atoi(argv[3]) : 5;
     const char *onlymode = argc > 4 ? argv[4] : nullptr;

@@ -13,6 +13,7 @@
 
 #include "gfx/gfx.h"
 #include "support/wadwriter.h"
+#include "zelk/hooks.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ double Frame(const std::vector<Line> &lines, const std::vector<Circle> &circles,
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     std::string wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     std::vector<Line> lines;
     std::vector<Circle> circles;

@@ -19,6 +19,7 @@
 #include "gfx/gfx.h"
 #include "mouse/mouse.h"
 #include "platform/input.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -47,6 +48,7 @@ double SelfCpu() {
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     int fds[2];
     if (pipe(fds) != 0) return 1;

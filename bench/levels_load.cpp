@@ -10,6 +10,7 @@
 #include "support/levelbuilder.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ template <class F> void Time(const char *what, int rounds, F f) {
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int rounds = argc > 2 ? std::atoi(argv[2]) : 50;
     if (!fixture::OpenRealMainWad(wad)) return 0;

@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "textures/textures.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -49,6 +50,7 @@ std::vector<std::string> TextureNames() {
 } // namespace
 
 int main(int argc, char **argv) {
+    InstallHooks();
     const char *wad = argc > 1 ? argv[1] : "/usr/share/games/doom/freedoom1.wad";
     int rounds = argc > 2 ? std::atoi(argv[2]) : 2000;
     if (!std::getenv("TALVERIN_DISPLAY")) PlatformSelectHeadless(true);

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz.h"
 #include "memory/memory.h"
+#include "zelk/options.h"
 #include "zelk/zelk.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,7 @@ void Setup(bool quiet) {
     unsetenv("TALVERIN_INPUT");
     unsetenv("TALVERIN_HEAP");
     PlatformSelectHeadless(true);
+    InstallHooks();
     InitSwap();
     ProgErrorHook = ThrowFatal;
     if (quiet && !std::freopen("/dev/null", "w", stdout)) std::abort();

@@ -16,6 +16,7 @@
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz.h"
 #include "wads/wads.h"
+#include "zelk/prompt.h"
 #include "zelk/zelk.h"
 
 namespace fs = std::filesystem;

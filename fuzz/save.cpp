@@ -26,6 +26,7 @@
 
 #include "fuzz/fuzz.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"

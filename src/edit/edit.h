@@ -84,8 +84,7 @@ const char *EditorCommandName(int command);
 // Clears the screen and draws the level in the style of the edit mode, the
 // grid (step grid, when drawgrid is 1), the menu bar and the status bar.
 void DrawMap(int editmode, int grid, int drawgrid);
-// Centres the view on an object and zooms in until the pointer picks it.
-void GoToObject(int objtype, int objnum);
+// GoToObject, which the checks use too, is in objects/objects.h.
 // Shows the key help for the edit mode and waits for a key.
 void DisplayHelp(int objtype, int grid);
 
@@ -95,21 +94,7 @@ void DisplayHelp(int objtype, int grid);
 // the edit mode objtype; other kinds draw nothing.
 void DisplayObjectInfo(int objtype, int objnum);
 
-// ---- Object-number prompts ------------------------------------------------
-
-// Asks for an object number of kind objtype (0 to the highest), starting
-// from curobj; below 0 when cancelled.
-int InputObjectNumber(int x0, int y0, int objtype, int curobj);
-// The same for a cross-reference, with a warning; with allownone -1 is also
-// accepted and a cancel gives a value below -1.
-int InputObjectXRef(int x0, int y0, int objtype, Bool allownone, int curobj);
-// Asks for two vertex numbers, edited in place; 1 when accepted, 0 when
-// cancelled.
-Bool Input2VertexNumbers(int x0, int y0, const char *prompt1, int *v1, int *v2);
-// Asks for two bounded numbers (0..v1max, 0..v2max), edited in place; 1
-// when accepted, 0 when cancelled.
-Bool Input2Numbers(int x0, int y0, const char *name1, const char *name2, int v1max, int v2max, int *v1,
-                   int *v2);
+// The object-number prompts are in editobj/objprompts.h.
 
 // ---- Player starts --------------------------------------------------------
 

@@ -1,9 +1,13 @@
 // Private to the editor: the state of one run of the editor loop, shared by
-// the loop and its commands, and the key codes the editor tests.
+// the loop and its commands, and the key codes the editor tests.  The loop
+// itself is in loop.cpp: this header includes nothing of the editor, so that
+// the object-number prompts (editobj) can use its key codes.
 #pragma once
 
-#include "edit/edit.h"
 #include "zelk/talverin.h"
+
+struct SelectionList;
+typedef SelectionList *SelPtr;
 
 namespace edit {
 

@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "edit/edit.h"
 #include "editobj/checks.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"

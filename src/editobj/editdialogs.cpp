@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/edit.h"
+#include "editobj/objprompts.h"
 #include "editobj/editobj.h"
 #include "levels/levels.h"
 #include "menus/menus.h"

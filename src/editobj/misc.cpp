@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "editobj/shapes.h"
-#include "edit/edit.h"
+#include "editobj/objprompts.h"
 #include "levels/levels.h"
 #include "menus/menus.h"
 #include "names/names.h"
+#include "objects/align.h"
+#include "objects/doors.h"
 #include "objects/objects.h"
 #include "objects/sectorops.h"
 #include "swapmem/swapmem.h"

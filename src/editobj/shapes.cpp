@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "editobj/shapes.h"
-#include "edit/edit.h"
+#include "editobj/objprompts.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "menus/menus.h"

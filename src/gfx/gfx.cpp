@@ -120,6 +120,10 @@ int SwitchToVGA16() {
     return 1;
 }
 
+void ResetMouseLimits() {
+    SetMouseLimits(0, 0, ScrMaxX, ScrMaxY);
+}
+
 void GfxResetForTests() {
     TermGfx();
     firsttime = 1;

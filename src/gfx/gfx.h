@@ -32,6 +32,8 @@ int SwitchToVGA16();
 // For tests: back to the state at program start (text mode, no driver
 // chosen or registered by this module yet).
 void GfxResetForTests();
+// The mouse pointer's limits to the whole screen.
+void ResetMouseLimits();
 
 void SetColor(int color);
 int TranslateToDoomColor(int color);

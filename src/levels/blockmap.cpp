@@ -6,7 +6,6 @@
 #include "levels/levels.h"
 #include "levels/saveui.h"
 #include "memory/memory.h"
-#include "objects/objects.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 

@@ -2,56 +2,9 @@
 // map bounds and the change flags.
 #pragma once
 
+#include "levels/records.h"
 #include "wads/wads.h"
 #include "zelk/talverin.h"
-
-// The records have the same fields, order and widths as in the WAD lumps.
-struct Thing {
-    int16_t xpos;  // map x coordinate
-    int16_t ypos;  // map y coordinate
-    int16_t angle; // facing, degrees: 0 east, 90 north
-    int16_t type;  // Thing type number
-    int16_t when;  // appearance bits
-};
-typedef Thing *TPtr;
-
-struct LineDef {
-    int16_t start;    // start vertex
-    int16_t end;      // end vertex
-    int16_t flags;    // flag bits
-    int16_t type;     // special type
-    int16_t tag;      // sector tag of the special, 0 none
-    int16_t sidedef1; // first (right) SideDef, -1 none
-    int16_t sidedef2; // second (left) SideDef, -1 none
-};
-typedef LineDef *LDPtr;
-
-struct SideDef {
-    int16_t xoff;   // texture x offset
-    int16_t yoff;   // texture y offset
-    char tex1[8];   // upper texture
-    char tex2[8];   // lower texture
-    char tex3[8];   // normal (middle) texture, "-" none
-    int16_t sector; // Sector on this side
-};
-typedef SideDef *SDPtr;
-
-struct Vertex {
-    int16_t x;
-    int16_t y;
-};
-typedef Vertex *VPtr;
-
-struct Sector {
-    int16_t floorh;   // floor height
-    int16_t ceilh;    // ceiling height
-    char floort[8];   // floor flat
-    char ceilt[8];    // ceiling flat
-    int16_t light;    // light level
-    int16_t special;  // sector type
-    int16_t tag;      // tag that LineDef specials refer to
-};
-typedef Sector *SPtr;
 
 static_assert(sizeof(Thing) == 10);
 static_assert(sizeof(LineDef) == 14);
@@ -92,6 +45,10 @@ void ForgetLevelData();
 // stopping early at the next level marker; none if the level has none.
 MDirPtr FindLevelEntry(MDirPtr marker, const char *name);
 
+// True when LineDef ldnum has an end point inside the rectangle or crosses
+// one of its edges (edges included); the caller orders x0 <= x1, y0 <= y1.
+Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1);
+
 // Gives the level array of the kind (KIND_THING, KIND_LINEDEF, KIND_SIDEDEF,
 // KIND_VERTEX, KIND_SECTOR) newcount records, keeping those below it.  Use it
 // to grow and shrink level arrays: growing enlarges the block first and
@@ -118,20 +75,7 @@ void ForgetFTextureNames();
 // FTexture), by byte values; for qsort.
 int SortTextures(const void *a, const void *b);
 
-// Saving the level as a patch WAD holding exactly this level (save.cpp).
-// Rebuilds the derived data first when the geometry changed (asking unless
-// Expert is set), then reopens the file as a patch WAD.  The file is written
-// under a temporary name in the same folder and replaces the old file only
-// when complete, so a failure (fatal or not) or a kill leaves the old file
-// as it was.  Returns 0 when the level cannot be saved for the game (more
-// than 32767 vertices or segs after building the nodes): the user is told,
-// nothing is written and the change flags stay as they were.
-struct Node;
-Bool SaveLevelData(const char *outfile);
-// Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
-void SaveNodes(FILE *file, Node *node);
-// Releases the node subtree.
-void ForgetNodes(Node *node);
+// Saving the level is in levels/save.h.
 
 // The derived REJECT and BLOCKMAP entries, written at the file's current
 // position (blockmap.cpp); each returns the number of bytes written.  The

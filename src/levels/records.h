@@ -6,7 +6,57 @@
 
 #include <cstdint>
 
-#include "levels/levels.h"
+#include "zelk/talverin.h"
+
+// The records in memory have the same fields, order and widths as in the
+// WAD lumps; the level (levels.h) holds them in arrays.
+struct Thing {
+    int16_t xpos;  // map x coordinate
+    int16_t ypos;  // map y coordinate
+    int16_t angle; // facing, degrees: 0 east, 90 north
+    int16_t type;  // Thing type number
+    int16_t when;  // appearance bits
+};
+typedef Thing *TPtr;
+
+struct LineDef {
+    int16_t start;    // start vertex
+    int16_t end;      // end vertex
+    int16_t flags;    // flag bits
+    int16_t type;     // special type
+    int16_t tag;      // sector tag of the special, 0 none
+    int16_t sidedef1; // first (right) SideDef, -1 none
+    int16_t sidedef2; // second (left) SideDef, -1 none
+};
+typedef LineDef *LDPtr;
+
+struct SideDef {
+    int16_t xoff;   // texture x offset
+    int16_t yoff;   // texture y offset
+    char tex1[8];   // upper texture
+    char tex2[8];   // lower texture
+    char tex3[8];   // normal (middle) texture, "-" none
+    int16_t sector; // Sector on this side
+};
+typedef SideDef *SDPtr;
+
+struct Vertex {
+    int16_t x;
+    int16_t y;
+};
+typedef Vertex *VPtr;
+
+struct Sector {
+    int16_t floorh;   // floor height
+    int16_t ceilh;    // ceiling height
+    char floort[8];   // floor flat
+    char ceilt[8];    // ceiling flat
+    int16_t light;    // light level
+    int16_t special;  // sector type
+    int16_t tag;      // tag that LineDef specials refer to
+};
+typedef Sector *SPtr;
+
 
 // Bytes of one record in its entry.
 constexpr int32_t ThingRecordSize = 10;

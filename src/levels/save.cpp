@@ -6,6 +6,7 @@
 
 #include "levels/levels.h"
 #include "levels/records.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"

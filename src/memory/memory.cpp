@@ -1,12 +1,11 @@
 // Memory allocation with byte counting, an optional limit and one
-// release-and-retry through the swapper.
+// release-and-retry through the low-memory handler.
 #include "memory/memory.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/system.h"
-#include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -24,6 +23,7 @@ uint64_t Limit = 0;
 bool LimitRead = false;
 int FailCount = 0;
 uint64_t LastRounded = 0;
+LowMemoryHandler LowMemory = nullptr;
 
 void ReadLimit() {
     if (LimitRead) return;
@@ -65,11 +65,9 @@ void *Allocate(void *old, uint64_t size, const char *msg) {
     LastRounded = size;
     void *p = TryAllocate(old, size);
     if (!p) {
-        // The release may swap out the very level array being resized (and
-        // bring it back elsewhere if it is needed): retry on its current block.
-        int kind = LevelArrayKind(old);
-        FreeSomeMemory();
-        if (kind) old = LevelArrayInMemory(kind);
+        // The release may move the very block being resized: retry on
+        // where it is now.
+        if (LowMemory) old = LowMemory(old);
         p = TryAllocate(old, size);
     }
     if (!p) ProgError(msg, static_cast<unsigned long>(size));
@@ -125,6 +123,8 @@ uint64_t FreeMemoryFigure() {
     uint64_t figure = Limit ? (Limit > InUse ? Limit - InUse : 0) : PlatformAvailableMemory();
     return figure < most ? figure : most;
 }
+
+void SetLowMemoryHandler(LowMemoryHandler handler) { LowMemory = handler; }
 
 void FailNextAllocations(int count) { FailCount = count; }
 

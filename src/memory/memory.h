@@ -1,5 +1,5 @@
 // Memory allocation.  The allocators never return null: when an allocation
-// fails they ask the swapper to release the level arrays and try once more,
+// fails they ask the low-memory handler to release memory and try once more,
 // then end the program.  They count the bytes in use; TALVERIN_HEAP=BYTES in
 // the environment sets a limit beyond which allocations fail as an exhausted
 // heap would.
@@ -26,6 +26,13 @@ void SetMemoryLimit(uint64_t bytes);
 // operating system reports as available when there is no limit; at most
 // 99999999, the most the status bar has room for.
 uint64_t FreeMemoryFigure();
+// The one release before a failed allocation is tried again: the handler
+// frees what it can and returns where the block being resized is now (the
+// release may move it; none for a new block).  The swapper installs it,
+// writing the level arrays out (InstallSwapper); without one the allocation
+// is simply tried again.
+typedef void *(*LowMemoryHandler)(void *block);
+void SetLowMemoryHandler(LowMemoryHandler handler);
 // For tests: the next N allocation attempts fail as if memory were exhausted.
 void FailNextAllocations(int count);
 // The size last asked of the system after rounding (for tests of the rule).

@@ -1,7 +1,6 @@
 // The mouse through the platform's pointing device.
 #include "mouse/mouse.h"
 
-#include "gfx/gfx.h"
 #include "platform/input.h"
 
 Bool UseMouse = 0;
@@ -32,8 +31,4 @@ void SetMouseCoords(int x, int y) {
 
 void SetMouseLimits(int x0, int y0, int x1, int y1) {
     PlatformSetMouseLimits(x0, y0, x1, y1);
-}
-
-void ResetMouseLimits() {
-    PlatformSetMouseLimits(0, 0, ScrMaxX, ScrMaxY);
 }

@@ -17,5 +17,4 @@ void HideMousePointer();
 void GetMouseCoords(int *x, int *y, int *buttons);
 void SetMouseCoords(int x, int y);
 void SetMouseLimits(int x0, int y0, int x1, int y1);
-// Limits to the whole screen.
-void ResetMouseLimits();
+// ResetMouseLimits, which needs the screen's size, is in gfx/gfx.h.

@@ -7,7 +7,7 @@
 #include "levels/levels.h"
 #include "menus/menus.h"
 #include "mouse/mouse.h"
-#include "objects/sectorops.h"
+#include "objects/align.h"
 #include "swapmem/swapmem.h"
 #include "textures/textures.h"
 #include "zelk/zelk.h"

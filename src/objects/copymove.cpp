@@ -6,7 +6,6 @@
 
 #include "gfx/geometry.h"
 #include "levels/levels.h"
-#include "objects/inserting.h"
 #include "objects/objects.h"
 #include "swapmem/swapmem.h"
 #include "menus/menus.h"

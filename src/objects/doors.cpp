@@ -6,7 +6,7 @@
 
 #include "levels/levels.h"
 #include "menus/menus.h"
-#include "objects/sectorops.h"
+#include "objects/doors.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 

@@ -146,3 +146,15 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
     }
     }
 }
+
+bool InsertedObject(int objtype, int copyfrom, int xpos, int ypos) {
+    const int16_t *count = objtype == KIND_THING     ? &NumThings
+                           : objtype == KIND_LINEDEF ? &NumLineDefs
+                           : objtype == KIND_SIDEDEF ? &NumSideDefs
+                           : objtype == KIND_VERTEX  ? &NumVertexes
+                           : objtype == KIND_SECTOR  ? &NumSectors
+                                                     : nullptr;
+    int before = count ? *count : 0;
+    InsertObject(objtype, copyfrom, xpos, ypos);
+    return count && *count > before;
+}

@@ -11,10 +11,12 @@
 // node builder's split points).  A kind without an array, or an array already
 // holding 32767 objects, gets a beep and nothing is inserted.
 void InsertObject(int objtype, int copyfrom, int xpos, int ypos);
+// InsertObject, and whether the object was made: a full array (32767
+// objects) refuses it with a beep, and the caller must then not touch the
+// last object, which is an old one.
+bool InsertedObject(int objtype, int copyfrom, int xpos, int ypos);
 
-// True when LineDef ldnum has an end point inside the rectangle or crosses
-// one of its edges (edges included); the caller orders x0 <= x1, y0 <= y1.
-Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1);
+// IsLineDefInside, which the BLOCKMAP needs too, is in levels/levels.h.
 
 // The Sector found by geometry on the given side of LineDef ld1 (firstside 1:
 // its first side, any other value: its second side), or -1.
@@ -98,6 +100,8 @@ Bool MoveObjectsToCoords(int objtype, SelPtr obj, int newx, int newy, int grid);
 // The representative map position of an object; left unchanged for kinds
 // without one.
 void GetObjectCoords(int objtype, int objnum, int *xpos, int *ypos);
+// Centres the view on an object and zooms in until the pointer picks it.
+void GoToObject(int objtype, int objnum);
 // Rotates (radians, counter-clockwise) and scales the listed objects about
 // their centre.  Refused with a message, nothing changed, when a coordinate
 // would leave -32768..32767.

@@ -1,6 +1,7 @@
 // Operations on the division of the map into Sectors (splitting, merging,
-// joining, spreading heights), texture alignment, and doors and lifts made
-// from Sectors.  All are offered by the miscellaneous-operations menu.
+// joining, spreading heights), offered by the miscellaneous-operations menu;
+// texture alignment is in objects/align.h, doors and lifts made from Sectors
+// in objects/doors.h.
 //
 // A problem the user can fix is reported in a message box after a beep and
 // leaves the level as it was.  Like the rest of the objects module, these
@@ -36,30 +37,3 @@ void DeleteLineDefsJoinSectors(SelPtr *ldlist);
 // even when their difference times the position does not fit in 16 bits.
 void DistributeSectorFloors(SelPtr obj);
 void DistributeSectorCeilings(SelPtr obj);
-
-// ---- Texture alignment (align.cpp) ----------------------------------------
-
-// The ceiling height from which the SideDef's textures hang: that of its
-// own Sector, or of the Sector on the other side of its LineDef when that
-// ceiling lies strictly between the own floor and ceiling.  0 when the
-// SideDef has no Sector; another side without a Sector is ignored.
-int GetTextureRefHeight(int sidedef);
-// Sets the vertical offsets of the listed SideDefs so that their textures
-// line up with those of the first one.  The list is emptied.
-void AlignTexturesY(SelPtr *sdlist);
-// Asks how to align (menu, and the initial offset for some choices), then
-// sets the horizontal offsets along the chain of LineDefs whose sides are
-// listed, carrying the length of the wall modulo the texture's width.  The
-// list is consumed as far as the alignment got; the caller discards the
-// rest.
-void AlignTexturesX(SelPtr *sdlist);
-
-// ---- Doors and lifts (doors.cpp) ------------------------------------------
-
-// Turns the Sector into a door (type 1 on its two-sided LineDefs, the
-// Sector closed) that opens between two (or, after a question, more)
-// neighbouring Sectors.
-void MakeDoorFromSector(int sector);
-// Turns the Sector into a lift (types 62 and 88, a fresh tag) that lowers
-// to the lowest of its neighbours.
-void MakeLiftFromSector(int sector);

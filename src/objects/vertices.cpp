@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "levels/levels.h"
-#include "objects/inserting.h"
 #include "objects/objects.h"
 #include "swapmem/swapmem.h"
 #include "menus/menus.h"

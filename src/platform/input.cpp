@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -14,7 +16,6 @@
 #include "platform/display.h"
 #include "platform/internal.h"
 #include "platform/system.h"
-#include "zelk/zelk.h"
 
 namespace {
 
@@ -56,6 +57,22 @@ const int MousePollGrace = 16;
 // once, so this costs no reaction time.
 const int IdleWaitMs = 20;
 
+void (*InputFailure)(const char *message) = nullptr;
+
+// The program cannot go on: its handler ends it with the message.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string message(static_cast<size_t>(std::max(0, std::vsnprintf(nullptr, 0, fmt, args))), '\0');
+    va_end(args);
+    va_start(args, fmt);
+    std::vsnprintf(message.data(), message.size() + 1, fmt, args);
+    va_end(args);
+    if (InputFailure) InputFailure(message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(5);
+}
+
 void ClampMouse() {
     Mouse.x = std::clamp(Mouse.x, Mouse.limitX0, std::max(Mouse.limitX0, Mouse.limitX1));
     Mouse.y = std::clamp(Mouse.y, Mouse.limitY0, std::max(Mouse.limitY0, Mouse.limitY1));
@@ -68,7 +85,7 @@ void LoadScript() {
     if (!file || !*file) return;
     Script.name = file;
     std::ifstream in(file);
-    if (!in) ProgError("Cannot open the input script %s", file);
+    if (!in) Fail("Cannot open the input script %s", file);
     std::string line;
     std::deque<std::string> lines;
     while (std::getline(in, line))
@@ -80,14 +97,13 @@ void LoadScript() {
 }
 
 [[noreturn]] void ScriptError(const std::string &line, const char *what) {
-    ProgError("Input script %s, line %d: %s: \"%s\"",
-              Script.name.empty() ? "(pushed lines)" : Script.name.c_str(), Script.lineNumber, what,
-              line.c_str());
+    Fail("Input script %s, line %d: %s: \"%s\"", Script.name.empty() ? "(pushed lines)" : Script.name.c_str(),
+         Script.lineNumber, what, line.c_str());
 }
 
 [[noreturn]] void ScriptUsedUp() {
-    if (Script.name.empty()) ProgError("The input script is used up while the program waits for input");
-    ProgError("The input script %s is used up while the program waits for input", Script.name.c_str());
+    if (Script.name.empty()) Fail("The input script is used up while the program waits for input");
+    Fail("The input script %s is used up while the program waits for input", Script.name.c_str());
 }
 
 bool ParseInt(const std::string &s, int &v) {
@@ -365,6 +381,10 @@ void PlatformSetMouseLimits(int x0, int y0, int x1, int y1) {
 }
 
 // ---- Test hooks -------------------------------------------------------------
+
+void PlatformSetInputFailure(void (*handler)(const char *message)) {
+    InputFailure = handler;
+}
 
 void PlatformPushInputLine(const char *line) {
     Script.lines.push_back(line ? line : "");

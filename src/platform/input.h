@@ -73,6 +73,15 @@ void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
 // brings the pointer back into the window.
 bool PlatformPointerInWindow();
 
+// ---- The end of the program ---------------------------------------------
+
+// The input script cannot be opened, has a line that cannot be read, or is
+// used up while the program waits for input: the program cannot go on.  The
+// handler that the program installs ends it (through its fatal error) and
+// does not return; without one the message goes to standard error and the
+// process ends with status 5.
+void PlatformSetInputFailure(void (*handler)(const char *message));
+
 // ---- Test hooks -------------------------------------------------------------
 
 // Appends one line to the input script (as if read from TALVERIN_INPUT).

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "levels/levels.h"
 #include "memory/memory.h"
 #include "platform/system.h"
 #include "zelk/zelk.h"
@@ -27,27 +26,9 @@ std::vector<FileBeingRead> FilesBeingRead;
 
 std::string History;
 
-// One level array as the swapper sees it.
-struct ArrayRef {
-    int kind;
-    void **ptr;
-    int16_t *count;
-    SwapHandle *handle;
-    Bool *need;
-    uint32_t recsize;
-};
-
-// In the order of swapping in; swapping out walks it backwards.
-ArrayRef Arrays[5] = {
-    {KIND_THING, reinterpret_cast<void **>(&Things), &NumThings, &ThingsH, &NeedThings, sizeof(Thing)},
-    {KIND_LINEDEF, reinterpret_cast<void **>(&LineDefs), &NumLineDefs, &LineDefsH, &NeedLineDefs,
-     sizeof(LineDef)},
-    {KIND_SIDEDEF, reinterpret_cast<void **>(&SideDefs), &NumSideDefs, &SideDefsH, &NeedSideDefs,
-     sizeof(SideDef)},
-    {KIND_VERTEX, reinterpret_cast<void **>(&Vertexes), &NumVertexes, &VertexesH, &NeedVertexes,
-     sizeof(Vertex)},
-    {KIND_SECTOR, reinterpret_cast<void **>(&Sectors), &NumSectors, &SectorsH, &NeedSectors, sizeof(Sector)},
-};
+// The level module's description of its arrays.
+using ArrayRef = SwapArray;
+SwapArray (&Arrays)[5] = SwapArrays;
 
 ArrayRef *ArrayOfKind(int kind) {
     for (ArrayRef &a : Arrays)
@@ -72,6 +53,14 @@ uint32_t SizeOf(const ArrayRef &a) {
     return uint32_t(*a.count) * a.recsize;
 }
 
+// The allocators' release: the release may swap out the very level array
+// being resized (and bring it back elsewhere if it is needed).
+void *ReleaseForRetry(void *block) {
+    int kind = LevelArrayKind(block);
+    FreeSomeMemory();
+    return kind ? LevelArrayInMemory(kind) : block;
+}
+
 } // namespace
 
 SwapHandle ThingsH = kInMemory, LineDefsH = kInMemory, SideDefsH = kInMemory, VertexesH = kInMemory,
@@ -81,6 +70,11 @@ Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedS
 void InitSwap() {
     for (ArrayRef &a : Arrays)
         *a.handle = kInMemory;
+    InstallSwapper();
+}
+
+void InstallSwapper() {
+    SetLowMemoryHandler(ReleaseForRetry);
 }
 
 void ObjectsNeeded(int objtype, ...) {

@@ -21,8 +21,25 @@ extern SwapHandle ThingsH, LineDefsH, SideDefsH, VertexesH, SectorsH;
 // The set of arrays named by the latest ObjectsNeeded call.
 extern Bool NeedThings, NeedLineDefs, NeedSideDefs, NeedVertexes, NeedSectors;
 
-// Sets all handles to "..."; called first thing at start-up.
+// One level array as the swapper sees it.  The level data module describes
+// its five arrays (levels/swaparrays.cpp), in the order of swapping in, so
+// that the swapper sits below the level records.
+struct SwapArray {
+    int kind;
+    void **ptr;
+    int16_t *count;
+    SwapHandle *handle;
+    Bool *need;
+    uint32_t recsize;
+};
+extern SwapArray SwapArrays[5];
+
+// Sets all handles to "..." and installs the swapper (below); called first
+// thing at start-up.
 void InitSwap();
+// Makes the allocators call FreeSomeMemory when an allocation fails, before
+// they try once more.  Safe before static initialization is complete.
+void InstallSwapper();
 // Makes the listed kinds (KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX,
 // KIND_SECTOR; other kinds ignored) the needed set and brings them into
 // memory.  The list MUST end with 0 (any value of 0 or below ends it);
@@ -51,7 +68,7 @@ void DiscardSwapFiles();
 // nothing.
 const char *SwapFileOf(int objtype);
 
-// For the allocators: the kind of the level array whose block this is, or 0.
+// The kind of the level array whose block this is, or 0.
 int LevelArrayKind(const void *block);
 // Makes sure the level array of that kind is in memory whatever the needed
 // set, reading it back from its file if it was swapped out; returns its block

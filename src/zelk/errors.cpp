@@ -3,18 +3,37 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/gfx.h"
-#include "levels/levels.h"
 #include "platform/speaker.h"
 #include "platform/system.h"
-#include "wads/wads.h"
 #include "zelk/zelk.h"
 
 namespace {
 // Set while ProgError releases what is open, so that a fatal error raised
 // during that release ends the program at once instead of re-entering.
 bool InProgError = false;
+
+// Plain arrays, not a vector: the test program registers from a static
+// initializer, which may run before this file's dynamic initialization.
+struct FatalHandler {
+    void (*fn)();
+    bool before_message;
+};
+FatalHandler FatalHandlers[16];
+int NumFatalHandlers = 0;
+
+void RunFatalHandlers(bool before_message) {
+    for (int i = 0; i < NumFatalHandlers; i++)
+        if (FatalHandlers[i].before_message == before_message) FatalHandlers[i].fn();
+}
 } // namespace
+
+void AtProgError(void (*handler)(), bool before_message) {
+    for (int i = 0; i < NumFatalHandlers; i++)
+        if (FatalHandlers[i].fn == handler) return;
+    // A fixed number of modules register; more is a mistake of the program.
+    if (NumFatalHandlers == static_cast<int>(sizeof FatalHandlers / sizeof FatalHandlers[0])) std::abort();
+    FatalHandlers[NumFatalHandlers++] = {handler, before_message};
+}
 
 void (*ProgErrorHook)() = nullptr;
 
@@ -23,10 +42,7 @@ void ProgError(const char *errstr, ...) {
     InProgError = true;
     Beep();
     Beep();
-    if (GfxMode) {
-        PlatformDelay(1000);
-        TermGfx();
-    }
+    RunFatalHandlers(true);
     va_list args;
     va_start(args, errstr);
     std::printf("\nProgram Error: *** ");
@@ -42,14 +58,10 @@ void ProgError(const char *errstr, ...) {
         va_end(args);
         std::fflush(logfile);
     }
-    // A save cut short leaves the old file as it was, and the work in
-    // memory goes to a rescue file before the level is released.
+    // A save cut short leaves the old file as it was; then the program's
+    // handlers release and rescue what it holds.
     PlatformDiscardUnfinishedFiles();
-    RescueLevelData();
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
+    RunFatalHandlers(false);
     if (ProgErrorHook) {
         InProgError = false;
         ProgErrorHook();

@@ -5,9 +5,14 @@
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
+#include "zelk/main.h"
+#include "zelk/options.h"
+#include "zelk/prompt.h"
 #include "zelk/zelk.h"
 
 int main(int argc, char *argv[]) {
+    InstallHooks();
     Credits(stdout);
     InitSwap();
     argc--, argv++;

@@ -7,6 +7,7 @@
 
 #include "memory/memory.h"
 #include "platform/system.h"
+#include "zelk/options.h"
 #include "zelk/zelk.h"
 
 Bool Debug = 0;

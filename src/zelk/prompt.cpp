@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "textures/textures.h"
 #include "wads/wads.h"
+#include "zelk/prompt.h"
 #include "zelk/zelk.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// Program shell: option variables, fatal errors, log file, sounds and the
-// command prompt.
+// Program shell: option variables, fatal errors, log file and sounds, the
+// low services that every module uses.  The option parsers are in
+// zelk/options.h, the command prompt in zelk/prompt.h.
 #pragma once
 
 #include <cstdio>
@@ -44,6 +45,13 @@ extern FILE *logfile;
 // and releasing, instead of ending the process.  It must not return; it
 // throws back to the caller's loop.
 extern void (*ProgErrorHook)();
+// Registers a handler that ProgError runs before it ends the program, so
+// that ProgError knows none of the modules it cleans up: each program
+// registers the handlers of what it holds at start-up (InstallHooks).  They
+// run in the order registered; those registered with before_message run
+// before the message is printed (leaving graphics mode, so that it can be
+// read), the others after it.  A handler registered again runs only once.
+void AtProgError(void (*handler)(), bool before_message = false);
 void LogMessage(const char *logstr, ...) TVR_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
@@ -71,19 +79,6 @@ struct OptDesc {
 // The 27 options and the terminating entry.
 extern OptDesc options[28];
 
-void ParseConfigFileOptions(const char *filename);
-// Releases the copies of configuration-file strings that the option
-// variables point to; for programs that read configuration files again and
-// again (the fuzz targets), after they have reset those variables.
-void ForgetConfigFileStrings();
-// argc and argv without the program name.
-void ParseCommandLineOptions(int argc, char *argv[]);
-// Appends item (the pointer itself) to the null-terminated list *list.
-void AppendItemToList(char ***list, char *item);
-
 void Usage(FILE *where);
 void Credits(FILE *where);
 void FunnyMessage(FILE *where);
-
-// The command prompt; returns when the user quits.
-void MainLoop();

@@ -21,6 +21,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "nodes/save_fixture.h"
 #include "platform/display.h"

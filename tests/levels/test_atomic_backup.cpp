@@ -7,6 +7,7 @@
 #include <set>
 
 #include "edit/editor_fixture.h"
+#include "levels/save.h"
 #include "nodes/save_fixture.h"
 
 namespace fs = std::filesystem;

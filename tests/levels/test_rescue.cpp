@@ -16,6 +16,7 @@
 #include <string>
 
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "memory/memory.h"
 #include "nodes/save_fixture.h"

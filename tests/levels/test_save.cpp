@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "nodes/save_fixture.h"
 #include "platform/system.h"
 #include "support/child.h"

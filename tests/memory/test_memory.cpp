@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "memory/memory.h"
 #include "support/child.h"
+#include "swapmem/swapmem.h"
 
 TEST(Memory, RoundsLargeSizesToPagesOf4096) {
     struct Case { uint32_t asked, rounded; bool far; } cases[] = {
@@ -99,4 +103,42 @@ TEST(Memory, FreeFigureWithoutLimitFitsTheStatusBar) {
     EXPECT_GT(FreeMemoryFigure(), 0u);
     EXPECT_LE(FreeMemoryFigure(), 99999999u);
     SetMemoryLimit(old);
+}
+
+namespace {
+
+// A low-memory handler that says the block moved to Moved.
+int Calls = 0;
+void *AskedFor = nullptr;
+void *Moved = nullptr;
+void *MoveBlock(void *block) {
+    Calls++;
+    AskedFor = block;
+    return block ? Moved : nullptr;
+}
+
+} // namespace
+
+TEST(Memory, AFailureAsksTheLowMemoryHandlerOnceAndRetriesWhereItSays) {
+    SetLowMemoryHandler(MoveBlock);
+    FailNextAllocations(1);
+    void *p = GetMemory(100);
+    EXPECT_EQ(Calls, 1);
+    EXPECT_EQ(AskedFor, nullptr);
+
+    // The release moved the block being resized: the retry resizes the
+    // block where it is now, with its contents.
+    char *old = static_cast<char *>(GetFarMemory(10));
+    Moved = GetFarMemory(10);
+    std::memset(old, 'O', 10);
+    std::memset(Moved, 'M', 10);
+    FailNextAllocations(1);
+    char *q = static_cast<char *>(ResizeFarMemory(old, 5000));
+    EXPECT_EQ(Calls, 2);
+    EXPECT_EQ(AskedFor, old);
+    EXPECT_EQ(std::string(q, 10), std::string(10, 'M'));
+    FreeFarMemory(q);
+    FreeFarMemory(old);
+    FreeMemory(p);
+    InstallSwapper();
 }

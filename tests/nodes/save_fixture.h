@@ -13,6 +13,7 @@
 
 #include "levels/level_fixture.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "nodes/nodes.h"
 #include "support/wadwriter.h"

@@ -9,6 +9,7 @@
 
 #include "levels/level_fixture.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "memory/memory.h"
 #include "nodes/nodes.h"
 #include "zelk/zelk.h"

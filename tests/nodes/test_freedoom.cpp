@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "gfx/geometry.h"
+#include "levels/save.h"
 #include "nodes/save_fixture.h"
 #include "objects/objects.h"
 #include "support/child.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "levels/save.h"
 #include "memory/memory.h"
 #include "nodes/save_fixture.h"
 #include "objects/objects.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 
+#include "levels/save.h"
 #include "nodes/reference_builder.h"
 #include "nodes/save_fixture.h"
 

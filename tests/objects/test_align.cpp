@@ -3,7 +3,7 @@
 // TEXTURE1.
 #include <gtest/gtest.h>
 
-#include "objects/sectorops.h"
+#include "objects/align.h"
 #include "objects/test_sectorops_rooms.h"
 #include "wads/wads.h"
 

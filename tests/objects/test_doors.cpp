@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "objects/sectorops.h"
+#include "objects/doors.h"
 #include "objects/test_sectorops_rooms.h"
 
 using namespace objfix;

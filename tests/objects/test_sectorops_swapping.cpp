@@ -8,6 +8,8 @@
 
 #include "levels/level_fixture.h"
 #include "memory/memory.h"
+#include "objects/align.h"
+#include "objects/doors.h"
 #include "objects/sectorops.h"
 #include "objects/test_sectorops_rooms.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "platform/input.h"
 #include "platform/screen.h"
 #include "support/child.h"
 #include "support/wadwriter.h"
@@ -209,6 +210,34 @@ TEST_F(ScriptTest, UsedUpOrBrokenScriptsEndTheProgram) {
         });
         EXPECT_EQ(r.status, 5);
         EXPECT_EQ(r.out, "\nProgram Error: *** " + c.message + " ***\n");
+    }
+}
+
+// The platform ends the program only through the handler the program
+// installed (the program's calls ProgError, as above); without one it says
+// why on standard error and ends with status 5.
+TEST_F(ScriptTest, ABrokenScriptReportsThroughTheInstalledHandler) {
+    struct Case {
+        void (*handler)(const char *);
+        int status;
+        std::string out;
+    } cases[] = {
+        {[](const char *message) {
+             std::printf("[%s]", message);
+             std::exit(7);
+         },
+         7, "[Input script (pushed lines), line 1: unknown line: \"jump 3\"]"},
+        {nullptr, 5, ""},
+    };
+    for (const Case &c : cases) {
+        fixture::ChildResult r = fixture::RunInChild([&] {
+            PlatformSetInputFailure(c.handler);
+            PlatformPushInputLine("jump 3");
+            for (;;)
+                PlatformKeyWaiting() && PlatformGetKey();
+        });
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
     }
 }
 

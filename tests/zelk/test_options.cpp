@@ -8,6 +8,7 @@
 #include "support/child.h"
 #include "support/wadwriter.h"
 #include "memory/memory.h"
+#include "zelk/options.h"
 #include "zelk/zelk.h"
 
 using namespace fixture;

@@ -11,6 +11,7 @@
 #include "support/child.h"
 #include "support/levelbuilder.h"
 #include "wads/wads.h"
+#include "zelk/prompt.h"
 #include "zelk/zelk.h"
 
 using namespace fixture;

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "levels/saveui.h"
 #include "nodes/nodes.h"
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/hooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -92,6 +94,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
+    InstallHooks();
     InitSwap();
     Expert = 1;
     SaveUiBatch = 1;

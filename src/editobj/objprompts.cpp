@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "edit/edit.h"
 #include "edit/editloop.h"
+#include "editobj/objprompts.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "menus/menus.h"

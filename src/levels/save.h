@@ -1,0 +1,22 @@
+// Saving the level as a patch WAD, with the node builder's data: above the
+// level data and the node builder.
+#pragma once
+
+#include <cstdio>
+
+#include "zelk/talverin.h"
+
+// Saves the level as a patch WAD holding exactly this level.
+// Rebuilds the derived data first when the geometry changed (asking unless
+// Expert is set), then reopens the file as a patch WAD.  The file is written
+// under a temporary name in the same folder and replaces the old file only
+// when complete, so a failure (fatal or not) or a kill leaves the old file
+// as it was.  Returns 0 when the level cannot be saved for the game (more
+// than 32767 vertices or segs after building the nodes): the user is told,
+// nothing is written and the change flags stay as they were.
+struct Node;
+Bool SaveLevelData(const char *outfile);
+// Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
+void SaveNodes(FILE *file, Node *node);
+// Releases the node subtree.
+void ForgetNodes(Node *node);

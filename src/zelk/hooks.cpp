@@ -1,0 +1,42 @@
+// What a fatal error releases, in the order of the written shutdown.
+#include "zelk/hooks.h"
+
+#include "gfx/gfx.h"
+#include "levels/levels.h"
+#include "platform/input.h"
+#include "platform/speaker.h"
+#include "swapmem/swapmem.h"
+#include "wads/wads.h"
+#include "zelk/zelk.h"
+
+namespace {
+
+// Back to the text screen, after a moment, so that the message can be read.
+void LeaveGraphics() {
+    if (GfxMode) {
+        PlatformDelay(1000);
+        TermGfx();
+    }
+}
+
+void RescueLevel() {
+    RescueLevelData();
+}
+
+[[noreturn]] void InputFailed(const char *message) {
+    ProgError("%s", message);
+}
+
+} // namespace
+
+void InstallHooks() {
+    AtProgError(LeaveGraphics, true);
+    // The work in memory goes to a rescue file before the level is released.
+    AtProgError(RescueLevel);
+    AtProgError(ForgetLevelData);
+    AtProgError(ForgetWTextureNames);
+    AtProgError(ForgetFTextureNames);
+    AtProgError(CloseWadFiles);
+    InstallSwapper();
+    PlatformSetInputFailure(InputFailed);
+}
