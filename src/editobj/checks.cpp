@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "mouse/mouse.h"
 #include "objects/objects.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 
@@ -577,7 +577,7 @@ void CheckTextures() {
 
 Bool IsTextureNameInList(const char *name, char **list, int numelems) {
     for (int n = 0; n < numelems; n++)
-        if (strncasecmp(name, list[n], 8) == 0) return TRUE;
+        if (PlatformCompareNoCaseN(name, list[n], 8) == 0) return TRUE;
     return FALSE;
 }
 
