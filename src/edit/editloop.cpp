@@ -46,13 +46,6 @@ int ShiftState() {
     return PlatformShiftState();
 }
 
-void HidePointer() {
-    if (UseMouse) HideMousePointer();
-}
-void ShowPointer() {
-    if (UseMouse) ShowMousePointer();
-}
-
 bool OwnPointerInUse() {
     return FakeCursor || ShowRulers;
 }
@@ -91,15 +84,15 @@ int PickCurObject() {
 // The key of a click on the menu bar, by its x; 0 (beep) off the titles.
 int MenuBarKey(int x) {
     if (x < 12) return 0;
-    if (x <= 59) return 0x2100;  // File
-    if (x <= 107) return 0x1200; // Edit
-    if (x <= 171) return 0x1F00; // Search
-    if (x <= 227) return 0x3200; // Modes
-    if (x <= 275) return 0x1700; // Misc
-    if (x <= 347) return 0x1800; // Objects
-    if (x <= 405) return 0x2E00; // Check
+    if (x <= 59) return MENU_FILE;
+    if (x <= 107) return MENU_EDIT;
+    if (x <= 171) return MENU_SEARCH;
+    if (x <= 227) return MENU_MODES;
+    if (x <= 275) return MENU_MISC;
+    if (x <= 347) return MENU_OBJECTS;
+    if (x <= 405) return MENU_CHECK;
     if (x <= ScrMaxX - 44) return 0;
-    return 0x2300; // Help
+    return MENU_HELP;
 }
 
 // Step 2 of a pass: the mouse, translated into a key.
@@ -108,20 +101,20 @@ void ReadMouse(int *key, int *altkey) {
     GetMouseCoords(&PointerX, &PointerY, &Buttons);
     if (OwnPointerInUse()) ToggleOwnPointer();
     if (Buttons == 1 && PointerY < 17) {
-        *altkey = AltBit;
+        *altkey = PCSHIFT_ALT;
         *key = MenuBarKey(PointerX);
         if (*key == 0) Beep();
     } else if (Buttons != OldButtons) {
         switch (Buttons) {
         case 1:
-            *key = SwapButtons ? KeyEnter : 'M';
+            *key = SwapButtons ? PCCHAR_ENTER : 'M';
             break;
         case 2:
             if (!DragObject) *key = 'D';
             break;
         case 3:
         case 4:
-            *key = SwapButtons ? 'M' : KeyEnter;
+            *key = SwapButtons ? 'M' : PCCHAR_ENTER;
             break;
         default:
             if (StretchSelBox) *key = 'M';
@@ -231,7 +224,7 @@ constexpr int EdgeScrollStepMs = 40;
 
 // Step 16: scrolling when the pointer reaches an edge of the screen.
 void EdgeScroll() {
-    if (ShiftState() & ScrollLockBit) return;
+    if (ShiftState() & PCSHIFT_SCROLL) return;
     // In a window the pointer can leave the screen: it then stays where it
     // left, often at an edge, and the view would run off to the map's bound
     // while the user works in another window.
@@ -291,7 +284,7 @@ void EditorPass() {
         FlashSelBox();
     else if (!RedrawObj) {
         OldObject = CurObject;
-        if (!(ShiftState() & ShiftBits)) {
+        if (!(ShiftState() & PCSHIFT_SHIFT)) {
             int n = PickCurObject();
             if (n >= 0) CurObject = n;
         }
@@ -308,7 +301,7 @@ void EditorPass() {
         key = TakeKey();
         altkey = ShiftState();
     }
-    if (altkey & AltBit) {
+    if (altkey & PCSHIFT_ALT) {
         key = MenuBarCommand(key);
         RedrawMap = 1;
     }
@@ -371,5 +364,5 @@ void EditorLoop(int episode, int mission) {
         EditorPass();
 
     ForgetSelection(&Selected);
-    if (UseMouse) HideMousePointer();
+    HidePointer();
 }

@@ -25,14 +25,6 @@ namespace {
 // Message lines are at most 79 characters.
 constexpr int MsgSize = 80;
 
-void HidePointer() {
-    if (UseMouse) HideMousePointer();
-}
-
-void ShowPointer() {
-    if (UseMouse) ShowMousePointer();
-}
-
 // A texture field of 8 characters that holds exactly "-".
 bool IsNoTexture(const char *field) {
     return std::strncmp(field, "-", 8) == 0;
@@ -501,7 +493,7 @@ Bool CheckFailed(int x0, int y0, const char *prompt1, const char *prompt2, Bool 
         DrawScreenText(x0 + 10, next + 10, "Press Esc to see the object,");
         DrawScreenText(x0 + 10, next + 20, "or any other key to continue");
     }
-    bool esc = (PlatformGetKey() & 0xFF) == 27;
+    bool esc = KeyChar(PlatformGetKey()) == PCCHAR_ESC;
     if (!esc) {
         DrawScreenBox3D(x0, y0, x0 + 8 * len + 22, y0 + h);
         SetColor(BLACK);
