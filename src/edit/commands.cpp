@@ -127,33 +127,33 @@ void MovePointer(int dx, int dy) {
 }
 
 void MoveCommand(LoopState &s, int key) {
-    if (IsScanKey(key, KeyUp))
+    if (IsScanCodeKey(key, PCKEY_UP))
         MovePointer(0, -MoveSpeed);
-    else if (IsScanKey(key, KeyDown))
+    else if (IsScanCodeKey(key, PCKEY_DOWN))
         MovePointer(0, MoveSpeed);
-    else if (IsScanKey(key, KeyLeft))
+    else if (IsScanCodeKey(key, PCKEY_LEFT))
         MovePointer(-MoveSpeed, 0);
-    else if (IsScanKey(key, KeyRight))
+    else if (IsScanCodeKey(key, PCKEY_RIGHT))
         MovePointer(MoveSpeed, 0);
-    else if (IsScanKey(key, KeyPgUp)) {
+    else if (IsScanCodeKey(key, PCKEY_PGUP)) {
         if (OrigY < MapMaxY) {
             OrigY += static_cast<int>(ScrCenterY / Scale);
             s.RedrawMap = 1;
         } else
             Beep();
-    } else if (IsScanKey(key, KeyPgDn)) {
+    } else if (IsScanCodeKey(key, PCKEY_PGDN)) {
         if (OrigY > MapMinY) {
             OrigY -= static_cast<int>(ScrCenterY / Scale);
             s.RedrawMap = 1;
         } else
             Beep();
-    } else if (IsScanKey(key, KeyHome)) {
+    } else if (IsScanCodeKey(key, PCKEY_HOME)) {
         if (OrigX > MapMinX) {
             OrigX -= static_cast<int>(ScrCenterX / Scale);
             s.RedrawMap = 1;
         } else
             Beep();
-    } else if (IsScanKey(key, KeyEnd)) {
+    } else if (IsScanCodeKey(key, PCKEY_END)) {
         if (OrigX < MapMaxX) {
             OrigX += static_cast<int>(ScrCenterX / Scale);
             s.RedrawMap = 1;
@@ -183,13 +183,13 @@ void ZoomCommand(LoopState &s, int keychar) {
 }
 
 void ModeCommand(LoopState &s, int key, int keychar) {
-    if (KeyChar(key) == KeyTab) {
+    if (KeyChar(key) == PCCHAR_TAB) {
         int next = s.EditMode == KIND_THING     ? KIND_VERTEX
                    : s.EditMode == KIND_VERTEX  ? KIND_LINEDEF
                    : s.EditMode == KIND_LINEDEF ? KIND_SECTOR
                                                 : KIND_THING;
         ChangeEditMode(s, next, true);
-    } else if (key == KeyShiftTab) {
+    } else if (key == PCKEY_SHIFT_TAB) {
         int next = s.EditMode == KIND_THING     ? KIND_SECTOR
                    : s.EditMode == KIND_SECTOR  ? KIND_LINEDEF
                    : s.EditMode == KIND_LINEDEF ? KIND_VERTEX
@@ -205,7 +205,7 @@ void ModeCommand(LoopState &s, int key, int keychar) {
 }
 
 void GridCommand(LoopState &s, int keychar, int altkey) {
-    bool shift = altkey & ShiftBits;
+    bool shift = altkey & PCSHIFT_SHIFT;
     if (keychar == 'G') {
         if (!shift)
             s.GridScale = s.GridScale == 0 ? 256 : s.GridScale <= 8 ? 0 : s.GridScale / 2;
@@ -245,7 +245,7 @@ void MarkCommand(LoopState &s, int altkey) {
             PlaySound(440, 10);
         } else
             s.CurObject = -1;
-    } else if (altkey & ShiftBits) {
+    } else if (altkey & PCSHIFT_SHIFT) {
         s.SelBoxX = PointerMapX();
         s.SelBoxY = PointerMapY();
         s.StretchSelBox = 1;
@@ -526,7 +526,8 @@ void InsertChain(LoopState &s, int altkey) {
         if ((ld = FindOrAddLineDef(p->next->objnum, p->objnum)) < 0) break;
         p->objnum = static_cast<int16_t>(ld);
     }
-    if (ld >= 0 && firstv >= 0 && (altkey & ShiftBits) && (ld = FindOrAddLineDef(firstv, p->objnum)) >= 0) {
+    if (ld >= 0 && firstv >= 0 && (altkey & PCSHIFT_SHIFT) &&
+        (ld = FindOrAddLineDef(firstv, p->objnum)) >= 0) {
         p->objnum = static_cast<int16_t>(ld);
         return;
     }
@@ -657,35 +658,35 @@ const char *Checked(char *buf, size_t size, const char *text, bool on) {
 } // namespace
 
 int MenuBarCommand(LoopState &s, int key) {
-    switch ((key >> 8) & 0xFF) {
-    case 0x21: // File
-        return PullDownMenu(18, 19, "Save         F2", KeyF2, 'S', 1, "Save As ExMx F3", KeyF3, 'A', 6,
+    switch (key & 0xFF00) {
+    case MENU_FILE:
+        return PullDownMenu(18, 19, "Save         F2", PCKEY_F2, 'S', 1, "Save As ExMx F3", PCKEY_F3, 'A', 6,
                             "Print          ", -1, 'P', -1, "Quit          Q", 'Q', 'Q', 1, nullptr);
-    case 0x12: // Edit
+    case MENU_EDIT:
         if (s.EditMode == KIND_VERTEX)
-            return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
-                                'A', 1, "Delete object(s)  Del", KeyDel, 'D', 1, nullptr);
-        return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", KeyIns,
-                            'A', 1, "Delete object(s)  Del", KeyDel, 'D', 1, "Preferences        F5", KeyF5,
+            return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", PCKEY_INS,
+                                'A', 1, "Delete object(s)  Del", PCKEY_DEL, 'D', 1, nullptr);
+        return PullDownMenu(66, 19, "Copy object(s)      O", 'O', 'C', 1, "Add object        Ins", PCKEY_INS,
+                            'A', 1, "Delete object(s)  Del", PCKEY_DEL, 'D', 1, "Preferences        F5", PCKEY_F5,
                             'P', 1, nullptr);
-    case 0x1F: // Search
+    case MENU_SEARCH:
         return PullDownMenu(114, 19, "Find/Change       F4", -1, 'F', -1, "Repeat last find    ", -1, 'R', -1,
                             "Next object        N", 'N', 'N', 1, "Prev object        P", 'P', 'P', 1,
                             "Jump to object...  J", 'J', 'J', 1, nullptr);
-    case 0x32: { // Modes
+    case MENU_MODES: {
         char t[32], l[32], v[32], sc[32];
         return PullDownMenu(
             178, 19, Checked(t, sizeof t, "  Things              T", s.EditMode == KIND_THING), 'T', 'T', 3,
             Checked(l, sizeof l, "  Linedefs+Sidedefs   L", s.EditMode == KIND_LINEDEF), 'L', 'L', 3,
             Checked(v, sizeof v, "  Vertexes            V", s.EditMode == KIND_VERTEX), 'V', 'V', 3,
             Checked(sc, sizeof sc, "  Sectors             S", s.EditMode == KIND_SECTOR), 'S', 'S', 3,
-            "  Next mode         Tab", KeyTab, 'N', 3, "  Last mode   Shift+Tab", KeyShiftTab, 'L', 3,
+            "  Next mode         Tab", PCCHAR_TAB, 'N', 3, "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
             "  3D Preview          3", '3', '3', -1, nullptr);
     }
-    case 0x17: // Misc
+    case MENU_MISC:
         MiscCommand(s, 234, 19);
         return 0;
-    case 0x18: // Objects
+    case MENU_OBJECTS:
         if (PointerY < 20) {
             PointerX = ScrCenterX;
             PointerY = ScrCenterY;
@@ -693,12 +694,12 @@ int MenuBarCommand(LoopState &s, int key) {
         }
         StandardObjectCommand(s, 282, 19);
         return 0;
-    case 0x2E: // Check
+    case MENU_CHECK:
         CheckCommand(s, 354, 19);
         return 0;
-    case 0x23: { // Help
+    case MENU_HELP: {
         char i[32];
-        return PullDownMenu(ScrMaxX, 19, "  Keyboard & mouse  F1", KeyF1, 'K', 3,
+        return PullDownMenu(ScrMaxX, 19, "  Keyboard & mouse  F1", PCKEY_F1, 'K', 3,
                             Checked(i, sizeof i, "  Info bar           I", InfoShown), 'I', 'I', 3,
                             "  About TALVERIN...   ", -1, 'A', -1, nullptr);
     }
@@ -812,21 +813,21 @@ int EditorCommandFor(int key) {
     int ch = key < 0 ? -1 : KeyChar(key);
     if (key == -1) return CMD_NOTIMPLEMENTED;
     if (c == 'Q') return CMD_QUIT;
-    if (ch == KeyEsc) return CMD_ESCAPE;
-    if (IsScanKey(key, KeyF1)) return CMD_HELP;
-    if (IsScanKey(key, KeyF2)) return CMD_SAVE;
-    if (IsScanKey(key, KeyF3)) return CMD_SAVEAS;
-    if (IsScanKey(key, KeyF5)) return CMD_PREFERENCES;
-    if (IsScanKey(key, KeyF8)) return CMD_MISC;
-    if (IsScanKey(key, KeyF9)) return CMD_STANDARD;
-    if (IsScanKey(key, KeyF10)) return CMD_CHECK;
+    if (ch == PCCHAR_ESC) return CMD_ESCAPE;
+    if (IsScanCodeKey(key, PCKEY_F1)) return CMD_HELP;
+    if (IsScanCodeKey(key, PCKEY_F2)) return CMD_SAVE;
+    if (IsScanCodeKey(key, PCKEY_F3)) return CMD_SAVEAS;
+    if (IsScanCodeKey(key, PCKEY_F5)) return CMD_PREFERENCES;
+    if (IsScanCodeKey(key, PCKEY_F8)) return CMD_MISC;
+    if (IsScanCodeKey(key, PCKEY_F9)) return CMD_STANDARD;
+    if (IsScanCodeKey(key, PCKEY_F10)) return CMD_CHECK;
     if (c == 'I') return CMD_INFOBAR;
     if (c && std::strchr("+=-_0123456789", c)) return CMD_ZOOM;
-    if (IsScanKey(key, KeyUp) || IsScanKey(key, KeyDown) || IsScanKey(key, KeyLeft) ||
-        IsScanKey(key, KeyRight) || IsScanKey(key, KeyPgUp) || IsScanKey(key, KeyPgDn) ||
-        IsScanKey(key, KeyHome) || IsScanKey(key, KeyEnd) || c == ' ')
+    if (IsScanCodeKey(key, PCKEY_UP) || IsScanCodeKey(key, PCKEY_DOWN) || IsScanCodeKey(key, PCKEY_LEFT) ||
+        IsScanCodeKey(key, PCKEY_RIGHT) || IsScanCodeKey(key, PCKEY_PGUP) || IsScanCodeKey(key, PCKEY_PGDN) ||
+        IsScanCodeKey(key, PCKEY_HOME) || IsScanCodeKey(key, PCKEY_END) || c == ' ')
         return CMD_MOVE;
-    if (ch == KeyTab || key == KeyShiftTab || (c && std::strchr("TVLS", c))) return CMD_MODE;
+    if (ch == PCCHAR_TAB || key == PCKEY_SHIFT_TAB || (c && std::strchr("TVLS", c))) return CMD_MODE;
     if (c && std::strchr("GHR", c)) return CMD_GRID;
     if (c == 'D') return CMD_DRAG;
     if (c == 'N' || c == '>') return CMD_NEXT;
@@ -835,9 +836,9 @@ int EditorCommandFor(int key) {
     if (c == 'M') return CMD_MARK;
     if (c == 'C') return CMD_CLEAR;
     if (c == 'O') return CMD_COPY;
-    if (ch == KeyEnter) return CMD_EDIT;
-    if (IsScanKey(key, KeyDel)) return CMD_DELETE;
-    if (IsScanKey(key, KeyIns)) return CMD_INSERT;
+    if (ch == PCCHAR_ENTER) return CMD_EDIT;
+    if (IsScanCodeKey(key, PCKEY_DEL)) return CMD_DELETE;
+    if (IsScanCodeKey(key, PCKEY_INS)) return CMD_INSERT;
     return CMD_NONE;
 }
 

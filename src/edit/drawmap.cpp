@@ -205,7 +205,7 @@ void DrawMap(int editmode, int grid, int drawgrid) {
 }
 
 void DisplayHelp(int objtype, int grid) {
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     DrawScreenBox3D(137, 50, 501, 405);
     const char *mode = GetEditModeName(static_cast<int16_t>(objtype));
     SetColor(LIGHTCYAN);
@@ -246,5 +246,5 @@ void DisplayHelp(int objtype, int grid) {
     SetColor(YELLOW);
     DrawScreenText(147, 390, "Press any key to return to the editor...");
     edit::TakeKey();
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -22,7 +21,7 @@ namespace {
 // Two file names name one file: equal without regard to case, or reaching
 // the same existing file.
 bool SameFile(const char *a, const char *b) {
-    return strcasecmp(a, b) == 0 || PlatformSameFile(a, b);
+    return PlatformCompareNoCase(a, b) == 0 || PlatformSameFile(a, b);
 }
 
 // The backup name of a file name: the part from the last "." replaced by

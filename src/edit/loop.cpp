@@ -31,13 +31,6 @@ int ShiftState() {
     return PlatformShiftState();
 }
 
-void HidePointer() {
-    if (UseMouse) HideMousePointer();
-}
-void ShowPointer() {
-    if (UseMouse) ShowMousePointer();
-}
-
 namespace {
 
 // Whether the program draws its own pointer, and drawing it (exclusive-or,
@@ -66,15 +59,15 @@ int PickCurObject(LoopState &s) {
 // The key of a click on the menu bar, by its x; 0 (beep) off the titles.
 int MenuBarKey(int x) {
     if (x < 12) return 0;
-    if (x <= 59) return 0x2100;  // File
-    if (x <= 107) return 0x1200; // Edit
-    if (x <= 171) return 0x1F00; // Search
-    if (x <= 227) return 0x3200; // Modes
-    if (x <= 275) return 0x1700; // Misc
-    if (x <= 347) return 0x1800; // Objects
-    if (x <= 405) return 0x2E00; // Check
+    if (x <= 59) return MENU_FILE;
+    if (x <= 107) return MENU_EDIT;
+    if (x <= 171) return MENU_SEARCH;
+    if (x <= 227) return MENU_MODES;
+    if (x <= 275) return MENU_MISC;
+    if (x <= 347) return MENU_OBJECTS;
+    if (x <= 405) return MENU_CHECK;
     if (x <= ScrMaxX - 44) return 0;
-    return 0x2300; // Help
+    return MENU_HELP;
 }
 
 // Step 2 of a pass: the mouse, translated into a key.
@@ -84,20 +77,20 @@ void ReadMouse(LoopState &s, int *key, int *altkey) {
     GetMouseCoords(&PointerX, &PointerY, &buttons);
     if (OwnPointerInUse(s)) ToggleOwnPointer(s);
     if (buttons == 1 && PointerY < 17) {
-        *altkey = AltBit;
+        *altkey = PCSHIFT_ALT;
         *key = MenuBarKey(PointerX);
         if (*key == 0) Beep();
     } else if (buttons != s.OldButtons) {
         switch (buttons) {
         case 1:
-            *key = SwapButtons ? KeyEnter : 'M';
+            *key = SwapButtons ? PCCHAR_ENTER : 'M';
             break;
         case 2:
             if (!s.DragObject) *key = 'D';
             break;
         case 3:
         case 4:
-            *key = SwapButtons ? 'M' : KeyEnter;
+            *key = SwapButtons ? 'M' : PCCHAR_ENTER;
             break;
         default:
             if (s.StretchSelBox) *key = 'M';
@@ -208,7 +201,7 @@ constexpr int EdgeScrollStepMs = 40;
 
 // Step 16: scrolling when the pointer reaches an edge of the screen.
 void EdgeScroll(LoopState &s) {
-    if (ShiftState() & ScrollLockBit) return;
+    if (ShiftState() & PCSHIFT_SCROLL) return;
     // In a window the pointer can leave the screen: it then stays where it
     // left, often at an edge, and the view would run off to the map's bound
     // while the user works in another window.
@@ -268,7 +261,7 @@ void EditorPass(LoopState &s) {
         FlashSelBox(s);
     else if (!s.RedrawObj) {
         s.OldObject = s.CurObject;
-        if (!(ShiftState() & ShiftBits)) {
+        if (!(ShiftState() & PCSHIFT_SHIFT)) {
             int n = PickCurObject(s);
             if (n >= 0) s.CurObject = n;
         }
@@ -285,7 +278,7 @@ void EditorPass(LoopState &s) {
         key = TakeKey();
         altkey = ShiftState();
     }
-    if (altkey & AltBit) {
+    if (altkey & PCSHIFT_ALT) {
         key = MenuBarCommand(s, key);
         s.RedrawMap = 1;
     }
@@ -336,5 +329,5 @@ void EditorLoop(int episode, int mission) {
         EditorPass(s);
 
     ForgetSelection(&s.Selected);
-    if (UseMouse) HideMousePointer();
+    HidePointer();
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "mouse/mouse.h"
 #include "objects/objects.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 
@@ -23,14 +23,6 @@ namespace {
 
 // Message lines are at most 79 characters.
 constexpr int MsgSize = 80;
-
-void HidePointer() {
-    if (UseMouse) HideMousePointer();
-}
-
-void ShowPointer() {
-    if (UseMouse) ShowMousePointer();
-}
 
 // A texture field of 8 characters that holds exactly "-".
 bool IsNoTexture(const char *field) {
@@ -500,7 +492,7 @@ Bool CheckFailed(int x0, int y0, const char *prompt1, const char *prompt2, Bool 
         DrawScreenText(x0 + 10, next + 10, "Press Esc to see the object,");
         DrawScreenText(x0 + 10, next + 20, "or any other key to continue");
     }
-    bool esc = (PlatformGetKey() & 0xFF) == 27;
+    bool esc = KeyChar(PlatformGetKey()) == PCCHAR_ESC;
     if (!esc) {
         DrawScreenBox3D(x0, y0, x0 + 8 * len + 22, y0 + h);
         SetColor(BLACK);
@@ -576,7 +568,7 @@ void CheckTextures() {
 
 Bool IsTextureNameInList(const char *name, char **list, int numelems) {
     for (int n = 0; n < numelems; n++)
-        if (strncasecmp(name, list[n], 8) == 0) return TRUE;
+        if (PlatformCompareNoCaseN(name, list[n], 8) == 0) return TRUE;
     return FALSE;
 }
 

@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "edit/editloop.h"
+#include "platform/keys.h"
 #include "editobj/objprompts.h"
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "menus/menus.h"
+#include "mouse/mouse.h"
 #include "names/names.h"
 #include "objects/objects.h"
 #include "zelk/zelk.h"
-
-using namespace edit;
 
 namespace {
 
@@ -20,7 +19,7 @@ namespace {
 int AskNumber(int x, int y, int value, int minv, int maxv) {
     for (;;) {
         int key = InputInteger(x, y, &value, minv, maxv);
-        if (KeyChar(key) == KeyEnter || KeyChar(key) == KeyEsc) return value;
+        if (KeyChar(key) == PCCHAR_ENTER || KeyChar(key) == PCCHAR_ESC) return value;
         Beep();
     }
 }
@@ -42,14 +41,14 @@ Bool TwoNumbers(int x0, int fy, int *v1, int v1min, int v1max, int *v2, int v2mi
         DrawScreenText(x0 + 184, fy + 3, "%d", *v2);
         int key = field == 0 ? InputInteger(x0 + 10, fy, v1, v1min, v1max)
                              : InputInteger(x0 + 180, fy, v2, v2min, v2max);
-        if (IsScanKey(key, KeyLeft) || IsScanKey(key, KeyRight) || KeyChar(key) == KeyTab ||
-            key == KeyShiftTab)
+        if (IsScanCodeKey(key, PCKEY_LEFT) || IsScanCodeKey(key, PCKEY_RIGHT) || KeyChar(key) == PCCHAR_TAB ||
+            key == PCKEY_SHIFT_TAB)
             field = 1 - field;
-        else if (KeyChar(key) == KeyEsc)
+        else if (KeyChar(key) == PCCHAR_ESC)
             return 0;
-        else if (KeyChar(key) == KeyEnter && field == 0)
+        else if (KeyChar(key) == PCCHAR_ENTER && field == 0)
             field = 1;
-        else if (KeyChar(key) == KeyEnter && ok)
+        else if (KeyChar(key) == PCCHAR_ENTER && ok)
             return 1;
         else
             Beep();

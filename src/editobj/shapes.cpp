@@ -84,9 +84,9 @@ void BuildSides(int n, int sector, bool rectangle) {
 
 void InsertStandardObject(int x0, int y0, int xpos, int ypos) {
     // The rulers show 512, 256, 128 and 64 map units as a guide to the size.
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     DrawPointer(1);
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
 
     int sector = GetCurObject(KIND_SECTOR, xpos, ypos, xpos, ypos);
     int choice;

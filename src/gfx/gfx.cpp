@@ -86,11 +86,11 @@ void TermGfx() {
 int SwitchToVGA256() {
     if (GfxMode <= 0 || picdriver == PLATFORM_VGA_DRIVER) return 0;
     if (picdriver == -1) picdriver = PlatformRegisterDriver("VGA256");
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     PlatformCloseDisplay();
     int err = picdriver < 0 ? picdriver : PlatformOpenDisplay(picdriver, 0);
     if (err == 0) {
-        if (UseMouse) ShowMousePointer();
+        ShowPointer();
         GfxMode = -1;
         GfxPictureMode = 1;
         SetDoomPalette(0);
@@ -100,7 +100,7 @@ int SwitchToVGA256() {
     // Never tried again; the editing mode comes back instead.
     picdriver = PLATFORM_VGA_DRIVER;
     OpenVGA16OrDie();
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
     GfxMode = 2;
     ComputeScreenGlobals();
     return 1;
@@ -110,10 +110,10 @@ int SwitchToVGA16() {
     // The picture mode has its own flag: a 640 x 400 editing mode also has
     // GfxMode -1 and must be left as it is.
     if (!GfxPictureMode) return 0;
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     PlatformCloseDisplay();
     OpenVGA16OrDie();
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
     GfxMode = 2;
     GfxPictureMode = 0;
     ComputeScreenGlobals();

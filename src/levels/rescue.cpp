@@ -70,7 +70,7 @@ int32_t PutArray(RescueFile &r, int kind, const void *block, int16_t count) {
     FILE *swap = nullptr;
     if (!block) {
         const char *swapname = SwapFileOf(kind);
-        swap = swapname ? std::fopen(swapname, "rb") : nullptr;
+        swap = swapname ? PlatformOpenTempFile(swapname) : nullptr;
         if (!swap) {
             r.complete = false;
             return 0;

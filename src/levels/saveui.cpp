@@ -20,12 +20,8 @@ const char *const PanelText[3] = {"Rebuilding the NODES...", "Rebuilding the REJ
                                   "Rebuilding the BLOCKMAP..."};
 
 struct PointerHidden {
-    PointerHidden() {
-        if (UseMouse) HideMousePointer();
-    }
-    ~PointerHidden() {
-        if (UseMouse) ShowMousePointer();
-    }
+    PointerHidden() { HidePointer(); }
+    ~PointerHidden() { ShowPointer(); }
 };
 
 void DrawPanel(int panel) {

@@ -66,20 +66,21 @@ int InputInteger(int x0, int y0, int *valp, int minv, int maxv) {
         firstkey = false;
         if (ch >= '0' && ch <= '9' && val <= 3274) {
             val = val * 10 + (ch - '0');
-        } else if (ch == CharBackspace) {
+        } else if (ch == PCCHAR_BACKSPACE) {
             if (val > 0)
                 val /= 10;
             else if (neg)
                 neg = false;
         } else if (ch == '-') {
             neg = !neg;
-        } else if (ch == CharEnter) {
+        } else if (ch == PCCHAR_ENTER) {
             if (ok) break;
             Beep();
-        } else if (IsScanKey(key, PCKEY_UP) || IsScanKey(key, PCKEY_DOWN) || IsScanKey(key, PCKEY_LEFT) ||
-                   IsScanKey(key, PCKEY_RIGHT) || ch == CharTab || IsScanKey(key, PCKEY_SHIFT_TAB)) {
+        } else if (IsScanCodeKey(key, PCKEY_UP) || IsScanCodeKey(key, PCKEY_DOWN) ||
+                   IsScanCodeKey(key, PCKEY_LEFT) || IsScanCodeKey(key, PCKEY_RIGHT) || ch == PCCHAR_TAB ||
+                   IsScanCodeKey(key, PCKEY_SHIFT_TAB)) {
             break;
-        } else if (ch == CharEsc) {
+        } else if (ch == PCCHAR_ESC) {
             val = 32767;
             neg = true;
             break;
@@ -104,7 +105,7 @@ int InputIntegerValue(int x0, int y0, int minv, int maxv, int defv) {
     int val = defv;
     for (;;) {
         int ch = KeyChar(InputInteger(x0 + 10, y0 + 28, &val, minv, maxv));
-        if (ch == CharEnter || ch == CharEsc) break;
+        if (ch == PCCHAR_ENTER || ch == PCCHAR_ESC) break;
         Beep();
     }
     ShowPointer();
@@ -182,25 +183,25 @@ void InputNameFromListWithFunc(int x0, int y0, const char *prompt, int listsize,
         if (IsTypedChar(key) && len < maxlen) {
             name[len] = static_cast<char>(UpperCased(ch));
             name[len + 1] = '\0';
-        } else if (ch == CharBackspace) {
+        } else if (ch == PCCHAR_BACKSPACE) {
             if (len > 0) name[len - 1] = '\0';
-        } else if (IsScanKey(key, PCKEY_DOWN)) {
+        } else if (IsScanCodeKey(key, PCKEY_DOWN)) {
             if (n < listsize - 1) setName(n + 1);
-        } else if (IsScanKey(key, PCKEY_UP)) {
+        } else if (IsScanCodeKey(key, PCKEY_UP)) {
             if (n > 0) setName(n - 1);
-        } else if (IsScanKey(key, PCKEY_PGDN)) {
+        } else if (IsScanCodeKey(key, PCKEY_PGDN)) {
             if (n < listsize - listdisp) setName(n + listdisp);
-        } else if (IsScanKey(key, PCKEY_PGUP)) {
+        } else if (IsScanCodeKey(key, PCKEY_PGUP)) {
             if (n > 0) setName(n <= listdisp ? 0 : n - listdisp);
-        } else if (IsScanKey(key, PCKEY_END)) {
+        } else if (IsScanCodeKey(key, PCKEY_END)) {
             if (listsize > 0) setName(listsize - 1);
-        } else if (IsScanKey(key, PCKEY_HOME)) {
+        } else if (IsScanCodeKey(key, PCKEY_HOME)) {
             if (listsize > 0) setName(0);
-        } else if (ch == CharTab) {
+        } else if (ch == PCCHAR_TAB) {
             if (n >= 0) setName(n);
-        } else if (ch == CharEnter && match) {
+        } else if (ch == PCCHAR_ENTER && match) {
             break;
-        } else if (ch == CharEsc) {
+        } else if (ch == PCCHAR_ESC) {
             name[0] = '\0';
             break;
         } else {
@@ -275,11 +276,11 @@ void InputFileName(int x0, int y0, const char *prompt, int maxlen, char *filenam
         if (IsTypedChar(key) && len < maxlen) {
             filename[len] = static_cast<char>(UpperCased(ch));
             filename[len + 1] = '\0';
-        } else if (ch == CharBackspace) {
+        } else if (ch == PCCHAR_BACKSPACE) {
             if (len > 0) filename[len - 1] = '\0';
-        } else if (ch == CharEnter && ok) {
+        } else if (ch == PCCHAR_ENTER && ok) {
             break;
-        } else if (ch == CharEsc) {
+        } else if (ch == PCCHAR_ESC) {
             filename[0] = '\0';
             break;
         } else {

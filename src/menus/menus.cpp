@@ -99,22 +99,22 @@ int DisplayMenuArray(int x0, int y0, const char *menutitle, int numitems, const 
         if (!done && KeyWaiting()) {
             int key = TakeKey();
             int ch = KeyChar(key);
-            if (ch == CharEnter) {
+            if (ch == PCCHAR_ENTER) {
                 done = true;
-            } else if (ch == CharEsc) {
+            } else if (ch == PCCHAR_ESC) {
                 line = -1;
                 done = true;
-            } else if (IsScanKey(key, PCKEY_UP)) {
+            } else if (IsScanCodeKey(key, PCKEY_UP)) {
                 line = (line <= 0 || line >= numitems) ? numitems - 1 : line - 1;
-            } else if (IsScanKey(key, PCKEY_DOWN)) {
+            } else if (IsScanCodeKey(key, PCKEY_DOWN)) {
                 line = (line < 0 || line >= numitems - 1) ? 0 : line + 1;
-            } else if (IsScanKey(key, PCKEY_HOME)) {
+            } else if (IsScanCodeKey(key, PCKEY_HOME)) {
                 line = 0;
-            } else if (IsScanKey(key, PCKEY_END)) {
+            } else if (IsScanCodeKey(key, PCKEY_END)) {
                 line = numitems - 1;
-            } else if (IsScanKey(key, PCKEY_PGUP)) {
+            } else if (IsScanCodeKey(key, PCKEY_PGUP)) {
                 line = std::max(std::min(line, numitems - 1) - 5, 0);
-            } else if (IsScanKey(key, PCKEY_PGDN)) {
+            } else if (IsScanCodeKey(key, PCKEY_PGDN)) {
                 line = std::min(std::max(line, 0) + 5, numitems - 1);
             } else if (ch >= '1' && ch <= '9' && ch - '1' < numitems) {
                 line = ch - '1';

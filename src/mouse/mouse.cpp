@@ -17,6 +17,14 @@ void HideMousePointer() {
     PlatformHideMouse();
 }
 
+void HidePointer() {
+    if (UseMouse) HideMousePointer();
+}
+
+void ShowPointer() {
+    if (UseMouse) ShowMousePointer();
+}
+
 void GetMouseCoords(int *x, int *y, int *buttons) {
     int mx, my, mb;
     PlatformGetMouse(&mx, &my, &mb);

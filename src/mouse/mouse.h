@@ -1,7 +1,7 @@
 // The mouse: presence, the pointer with its nesting hide count, position,
 // buttons and limits.  Positions are screen pixels of the current mode;
 // button bits: 1 left, 2 right, 4 middle.  Callers test UseMouse before
-// calling anything else here.
+// calling anything else here, except HidePointer and ShowPointer.
 #pragma once
 
 #include "zelk/talverin.h"
@@ -13,6 +13,10 @@ extern Bool UseMouse;
 void CheckMouseDriver();
 void ShowMousePointer();
 void HideMousePointer();
+// Hide and show the pointer around drawing that may overlap it; nothing
+// without a mouse.
+void HidePointer();
+void ShowPointer();
 // Each destination may be null.
 void GetMouseCoords(int *x, int *y, int *buttons);
 void SetMouseCoords(int x, int y);

@@ -8,6 +8,7 @@
 #include "menus/menus.h"
 #include "mouse/mouse.h"
 #include "objects/align.h"
+#include "platform/keys.h"
 #include "swapmem/swapmem.h"
 #include "textures/textures.h"
 #include "zelk/zelk.h"
@@ -46,19 +47,19 @@ bool AskInitialOffset(int texlength, int *useroffset) {
     std::snprintf(prompt, sizeof prompt, "Enter initial offset between 0 and %d:", texlength);
     int w = 25 + 8 * static_cast<int>(std::strlen(prompt)), h = 55;
     int x0 = (ScrMaxX - w) / 2, y0 = (ScrMaxY - h) / 2;
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     DrawScreenBox3D(x0, y0, x0 + w, y0 + h);
     SetColor(WHITE);
     DrawScreenText(x0 + 10, y0 + 8, "%s", prompt);
     int value = 0, key;
     for (;;) {
-        key = InputInteger(x0 + 10, y0 + 28, &value, 0, texlength) & 0xFF;
-        if (key == 13 || key == 27) break;
+        key = KeyChar(InputInteger(x0 + 10, y0 + 28, &value, 0, texlength));
+        if (key == PCCHAR_ENTER || key == PCCHAR_ESC) break;
         Beep();
     }
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
     *useroffset = value;
-    return key == 13;
+    return key == PCCHAR_ENTER;
 }
 
 } // namespace

@@ -1,45 +1,14 @@
 // Keyboard and mouse as the PC services deliver them.
 //
-// A key is a 16-bit code: the keyboard scan code in the high byte and the
-// character in the low byte (0 for keys without one), e.g. Enter 1C0Dh,
-// Up 4800h, Alt+F 2100h, Shift+Tab 0F00h.  The shift state has the PC bits
-// below.  In the SDL back end both come from the window's key events through
-// one table of the US keyboard; in the headless back end from the input
-// script named by TALVERIN_INPUT (see the README).
+// Keys and the shift state are the PC key codes and shift bits of
+// platform/keys.h.  In the SDL back end both come from the window's key
+// events through one table of the US keyboard; in the headless back end from
+// the input script named by TALVERIN_INPUT (see the README).
 #pragma once
 
 #include <cstdint>
 
-// Key codes the program compares against.
-#define PCKEY_BACKSPACE 0x0E08
-#define PCKEY_TAB 0x0F09
-#define PCKEY_ENTER 0x1C0D
-#define PCKEY_ESC 0x011B
-#define PCKEY_SPACE 0x3920
-#define PCKEY_SHIFT_TAB 0x0F00
-#define PCKEY_HOME 0x4700
-#define PCKEY_UP 0x4800
-#define PCKEY_PGUP 0x4900
-#define PCKEY_LEFT 0x4B00
-#define PCKEY_RIGHT 0x4D00
-#define PCKEY_END 0x4F00
-#define PCKEY_DOWN 0x5000
-#define PCKEY_PGDN 0x5100
-#define PCKEY_INS 0x5200
-#define PCKEY_DEL 0x5300
-#define PCKEY_F1 0x3B00 // F2..F10 follow at 3C00h..4400h
-#define PCKEY_F11 0x8500
-#define PCKEY_F12 0x8600
-
-// Shift-state bits.
-#define PCSHIFT_RIGHT 0x01
-#define PCSHIFT_LEFT 0x02
-#define PCSHIFT_SHIFT 0x03 // either Shift key
-#define PCSHIFT_CTRL 0x04
-#define PCSHIFT_ALT 0x08
-#define PCSHIFT_SCROLL 0x10 // Scroll Lock on
-#define PCSHIFT_NUM 0x20
-#define PCSHIFT_CAPS 0x40
+#include "platform/keys.h"
 
 // ---- Keyboard -------------------------------------------------------------
 

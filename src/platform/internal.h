@@ -64,7 +64,7 @@ void MouseInWindow(bool inside);
 // pointer kept on it (at the centre the first time).
 void InputDisplayOpened(int width, int height);
 
-// The key table (keys.cpp): the key code for an SDL key event.
+// The key table (keytable.cpp): the key code for an SDL key event.
 int TranslateSdlKey(int scancode, int sdlmods, bool *printable);
 // Delay and tone (speaker.cpp) share the event pump with the input.
 void PumpAndPresent();

@@ -205,6 +205,8 @@ const char *PlatformTempFolder() {
     return dir && *dir ? dir : "/tmp";
 }
 
+FILE *PlatformOpenTempFile(const char *name) { return std::fopen(name, "rb"); }
+
 FILE *PlatformCreateTempFile(const char *prefix, std::string &name) {
     const char *dir = PlatformTempFolder();
     std::string templ = std::string(dir) + "/" + prefix + "XXXXXX";
@@ -251,6 +253,10 @@ std::string PlatformTimeStamp() {
                   tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, 1900 + tmv.tm_year);
     return buf;
 }
+
+int PlatformCompareNoCase(const char *a, const char *b) { return ::strcasecmp(a, b); }
+
+int PlatformCompareNoCaseN(const char *a, const char *b, size_t n) { return ::strncasecmp(a, b, n); }
 
 bool PlatformConsoleIsTerminal() { return ::isatty(0) && ::isatty(1); }
 

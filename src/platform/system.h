@@ -3,6 +3,7 @@
 // operating-system headers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -33,6 +34,10 @@ int PlatformRemove(const char *name);
 int PlatformRename(const char *from, const char *to);
 // Size of an open file in bytes, or -1.
 int64_t PlatformFileSize(FILE *f);
+// Opens a file of PlatformCreateTempFile again, for binary reading, by the
+// full name it stored.  Allocates no more than the stream itself, so that
+// the rescue writer may read a swap file after memory ran out.
+FILE *PlatformOpenTempFile(const char *name);
 // Creates a new temporary file atomically (exclusive create, owner-only,
 // no link followed) in the system's temporary folder, with the given prefix
 // in its name; returns the open stream (binary read/write) and stores the
@@ -72,6 +77,11 @@ uint64_t PlatformAvailableMemory();
 // The local date and time as the 24 characters of the C library's
 // time-to-text conversion ("Sat Dec 21 14:05:09 1996"), without line end.
 std::string PlatformTimeStamp();
+// Compares two strings as strcmp does, but without regard to the case of
+// ASCII letters (names of options, entries, textures and files); the second
+// form compares at most n characters.
+int PlatformCompareNoCase(const char *a, const char *b);
+int PlatformCompareNoCaseN(const char *a, const char *b, size_t n);
 // True when standard input and standard output are both terminals.
 bool PlatformConsoleIsTerminal();
 // Waits for one key at the terminal (raw, unbuffered); returns its character.

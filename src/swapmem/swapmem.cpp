@@ -133,7 +133,7 @@ void *SwapIn(SwapHandle &handle, uint32_t size) {
     handle = kInMemory;
     FilesBeingRead.push_back({KindOfHandle(handle), name});
     char *block = static_cast<char *>(GetFarMemory(size));
-    FILE *f = std::fopen(name.c_str(), "rb");
+    FILE *f = PlatformOpenTempFile(name.c_str());
     if (!f) ProgError("error opening temporary file \"%s\"", name.c_str());
     char *p = block;
     uint32_t left = size;

@@ -18,7 +18,7 @@ namespace {
 // is replaced by (tempx0, -1).
 void ChooseWithPreview(int x0, int y0, int tempx0, const char *prompt, int listsize, const char *const *list,
                        int listdisp, char *name, int width, int height, NamePreviewHook hook) {
-    if (UseMouse) HideMousePointer();
+    HidePointer();
     SwitchToVGA256();
     if (!(GfxMode < 0 && !GfxPictureMode)) {
         x0 = tempx0;
@@ -26,7 +26,7 @@ void ChooseWithPreview(int x0, int y0, int tempx0, const char *prompt, int lists
     }
     InputNameFromListWithFunc(x0, y0, prompt, listsize, list, listdisp, name, width, height, hook);
     SwitchToVGA16();
-    if (UseMouse) ShowMousePointer();
+    ShowPointer();
 }
 
 } // namespace

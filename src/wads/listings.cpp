@@ -2,7 +2,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -59,7 +58,7 @@ void WriteOneEntryHeader(FILE *file, int32_t size, const char name[8]) {
 
 MDirPtr FindMasterEntryIgnoringCase(const char *entryname) {
     for (MDirPtr m = MasterDir; m; m = m->next)
-        if (strncasecmp(m->dir.name, entryname, 8) == 0) return m;
+        if (PlatformCompareNoCaseN(m->dir.name, entryname, 8) == 0) return m;
     return nullptr;
 }
 
@@ -100,7 +99,7 @@ void DumpDirectoryEntry(FILE *file, const char *entryname) {
     bool found = false;
     int counter = 5;
     for (MDirPtr m = MasterDir; m; m = m->next) {
-        if (strncasecmp(m->dir.name, entryname, 8) != 0) continue;
+        if (PlatformCompareNoCaseN(m->dir.name, entryname, 8) != 0) continue;
         found = true;
         char name[9];
         EntryName(name, m->dir.name);

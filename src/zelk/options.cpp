@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -139,15 +138,16 @@ void ParseCommandLineOptions(int argc, char *argv[]) {
     while (argc > 0) {
         char *arg = argv[0];
         if (arg[0] != '-' && arg[0] != '+') ProgError("options must start with '-' or '+'");
-        if (std::strcmp(arg, "-?") == 0 || strcasecmp(arg, "-h") == 0 || strcasecmp(arg, "-help") == 0) {
+        if (std::strcmp(arg, "-?") == 0 || PlatformCompareNoCase(arg, "-h") == 0 ||
+            PlatformCompareNoCase(arg, "-help") == 0) {
             Usage(stdout);
             std::fflush(stdout);
             std::exit(0);
         }
         const OptDesc *o;
         for (o = options; o->opt_type != OPT_END; o++) {
-            if (o->short_name && strcasecmp(arg + 1, o->short_name) == 0) break;
-            if (o->long_name && strcasecmp(arg + 1, o->long_name) == 0) break;
+            if (o->short_name && PlatformCompareNoCase(arg + 1, o->short_name) == 0) break;
+            if (o->long_name && PlatformCompareNoCase(arg + 1, o->long_name) == 0) break;
         }
         if (o->opt_type == OPT_END) ProgError("invalid argument: \"%s\"", arg);
         switch (o->opt_type) {
@@ -246,16 +246,16 @@ void ParseConfigFileOptions(const char *filename) {
 
         const OptDesc *o;
         for (o = options; o->opt_type != OPT_END; o++)
-            if (o->long_name && strcasecmp(name, o->long_name) == 0) break;
+            if (o->long_name && PlatformCompareNoCase(name, o->long_name) == 0) break;
         if (o->opt_type == OPT_END) ProgError("Invalid option in %s: \"%s\"", filename, name);
         switch (o->opt_type) {
         case OPT_BOOLEAN:
-            if (!strcasecmp(value, "yes") || !strcasecmp(value, "true") || !strcasecmp(value, "on") ||
-                !strcasecmp(value, "1")) {
+            if (!PlatformCompareNoCase(value, "yes") || !PlatformCompareNoCase(value, "true") ||
+                !PlatformCompareNoCase(value, "on") || !PlatformCompareNoCase(value, "1")) {
                 *static_cast<Bool *>(o->data_ptr) = 1;
                 PrintMessage(o->msg_if_true);
-            } else if (!strcasecmp(value, "no") || !strcasecmp(value, "false") || !strcasecmp(value, "off") ||
-                       !strcasecmp(value, "0")) {
+            } else if (!PlatformCompareNoCase(value, "no") || !PlatformCompareNoCase(value, "false") ||
+                       !PlatformCompareNoCase(value, "off") || !PlatformCompareNoCase(value, "0")) {
                 *static_cast<Bool *>(o->data_ptr) = 0;
                 PrintMessage(o->msg_if_false);
             } else

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "edit/edit.h"
@@ -66,7 +65,7 @@ int WordNumber(const std::string &word) {
 // Two names are one file when they are equal ignoring case or when they
 // reach the same file on disk (./HERETIC.WAD and HERETIC.WAD).
 bool SameFileName(const char *a, const char *b) {
-    return strcasecmp(a, b) == 0 || PlatformSameFile(a, b);
+    return PlatformCompareNoCase(a, b) == 0 || PlatformSameFile(a, b);
 }
 
 WadPtr FindOpenWad(const char *name) {

@@ -8,6 +8,7 @@
 
 #include "edit/editor_fixture.h"
 #include "objects/objects.h"
+#include "support/screentext.h"
 
 using editfix::EditorTest;
 
@@ -313,6 +314,38 @@ TEST_F(LoopTest, MenuBarClicksOpenTheMenus) {
     Run({"mouse 5 5 1", "mouse 5 5 0", "mouse 420 5 1", "mouse 420 5 0", "mouse 320 240 0", "key Alt+M",
          "key 3", "key Ins", "key Esc", "key y"});
     EXPECT_EQ(NumVertexes, 5);
+}
+
+// Each title of the menu bar, clicked or chosen with its Alt key, opens its
+// own menu (known by an item no other menu has; the hot letters, drawn in
+// another colour, are left out).
+TEST_F(LoopTest, MenuBarTitlesOpenTheirMenus) {
+    Start(Room());
+    const struct {
+        int x;
+        const char *alt, *item;
+    } titles[] = {
+        {30, "Alt+F", "s ExMx F3"},
+        {80, "Alt+E", "dd object"},
+        {140, "Alt+S", "ump to object"},
+        {200, "Alt+M", "inedefs+Sidedefs"},
+        {250, "Alt+I", "Find first free tag number"},
+        {300, "Alt+O", "Rectangle"},
+        {380, "Alt+C", "Check texture names"},
+        {ScrMaxX - 20, "Alt+H", "About TALVERIN"},
+    };
+    const std::string shot = Path("menu.png");
+    for (const auto &t : titles) {
+        // Pressing on the title opens the menu; releasing the button on the
+        // bar cancels it, and Esc leaves the editor.
+        const std::string x = std::to_string(t.x);
+        Run({"mouse " + x + " 5 1", "shot " + shot, "mouse " + x + " 5 0", "mouse 320 240 0", "key Esc"});
+        EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(shot), t.item)) << "click at " << t.x;
+        // Esc closes the menu, and a second one leaves the editor.
+        Run({std::string("key ") + t.alt, "shot " + shot, "key Esc", "key Esc"});
+        EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(shot), t.item)) << t.alt;
+    }
+    EXPECT_EQ(MadeChanges, 0);
 }
 
 } // namespace

@@ -46,6 +46,28 @@ TEST_F(MouseTest, DriverResetHidesThePointerAndShowsNestAsHideCounts) {
     EXPECT_FALSE(PlatformMouseVisible());
 }
 
+// The brackets around drawing hide and show a present pointer, and leave
+// the driver alone when the program uses no mouse.
+TEST_F(MouseTest, DrawingBracketsHideAndShowOnlyAMouseInUse) {
+    CheckMouseDriver();
+    ASSERT_EQ(UseMouse, 1);
+    ShowMousePointer();
+    HidePointer();
+    EXPECT_FALSE(PlatformMouseVisible());
+    HidePointer();
+    ShowPointer();
+    EXPECT_FALSE(PlatformMouseVisible()) << "one hide still unmatched";
+    ShowPointer();
+    EXPECT_TRUE(PlatformMouseVisible());
+
+    UseMouse = 0;
+    HidePointer();
+    EXPECT_TRUE(PlatformMouseVisible());
+    HideMousePointer();
+    ShowPointer();
+    EXPECT_FALSE(PlatformMouseVisible());
+}
+
 TEST_F(MouseTest, NoMouseWhenTheEnvironmentSaysNone) {
     fixture::ChildResult r = fixture::RunInChild([] {
         setenv("TALVERIN_MOUSE", "none", 1);
