@@ -300,6 +300,10 @@ void QuitCommand() {
         LeaveEditor = 1;
         return;
     }
+    if (!CheckGameNames()) {
+        RedrawMap = 1;
+        return;
+    }
     char *name = GetWadFileName(Episode, Mission);
     if (name) {
         // A refused save has told the user why; the level stays open.
@@ -310,7 +314,7 @@ void QuitCommand() {
 }
 
 void SaveCommand() {
-    if (CheckStartingPos()) {
+    if (CheckStartingPos() && CheckGameNames()) {
         char *name = GetWadFileName(Episode, Mission);
         if (name) {
             SaveLevelData(name);
@@ -350,7 +354,7 @@ void TakeOverLevel(int episode, int mission) {
 
 void SaveAsCommand() {
     RedrawMap = 1;
-    if (!CheckStartingPos()) return;
+    if (!CheckStartingPos() || !CheckGameNames()) return;
     char *name = GetWadFileName(Episode, Mission);
     if (!name) return;
     int episode = Episode, mission = Mission;
