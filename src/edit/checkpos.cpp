@@ -75,8 +75,8 @@ Bool CheckGameNames() {
         const SideDef &sd = SideDefs[n];
         for (const char *field : {sd.tex1, sd.tex2, sd.tex3})
             if (Unlisted(field, WTexture, numwalls, name)) {
-                std::snprintf(msg, sizeof msg, "Warning: SideDef #%d: no open WAD has the wall texture \"%s\".",
-                              n, name);
+                std::snprintf(msg, sizeof msg,
+                              "Warning: SideDef #%d: no open WAD has the wall texture \"%s\".", n, name);
                 break;
             }
     }
@@ -84,8 +84,8 @@ Bool CheckGameNames() {
     for (int n = 0; n < NumSectors && !msg[0]; n++) {
         const Sector &s = Sectors[n];
         if (Unlisted(s.floort, FTexture, NumFTexture, name))
-            std::snprintf(msg, sizeof msg, "Warning: Sector #%d: no open WAD has the floor texture \"%s\".", n,
-                          name);
+            std::snprintf(msg, sizeof msg, "Warning: Sector #%d: no open WAD has the floor texture \"%s\".",
+                          n, name);
         else if (Unlisted(s.ceilt, FTexture, NumFTexture, name))
             std::snprintf(msg, sizeof msg, "Warning: Sector #%d: no open WAD has the ceiling texture \"%s\".",
                           n, name);

@@ -125,8 +125,9 @@ void EditThingType(int x0, int y0, SelPtr obj) {
     int type;
     if (val >= 1 && val <= menu.numclasses) {
         const ThingClass &c = menu.classes[val - 1];
-        type = c.title ? ThingsMenu(x0 + 84, y0 + c.dy, c.title, std::vector<int>(c.types, c.types + c.numtypes))
-                       : c.types[0];
+        type = c.title
+                   ? ThingsMenu(x0 + 84, y0 + c.dy, c.title, std::vector<int>(c.types, c.types + c.numtypes))
+                   : c.types[0];
     } else if (val == menu.numclasses + 1) {
         ObjectsNeeded(KIND_THING, 0);
         type = InputIntegerValue(x0 + 84, y0 + menu.decimaldy, 0, 9999, Things[obj->objnum].type);
@@ -360,7 +361,8 @@ void EditLineDefType(int x0, int y0, SelPtr obj) {
         type = 0;
     } else if (val >= 2 && val <= menu.numcategories + 1) {
         const LineDefCategory &c = menu.categories[val - 2];
-        type = ChooseLineDefType(x0 + 126, y0 + c.dy, nullptr, std::vector<int>(c.types, c.types + c.numtypes));
+        type =
+            ChooseLineDefType(x0 + 126, y0 + c.dy, nullptr, std::vector<int>(c.types, c.types + c.numtypes));
     } else if (val == menu.numcategories + 2) {
         ObjectsNeeded(KIND_LINEDEF, 0);
         type = InputIntegerValue(x0 + 126, y0 + menu.decimaldy, 0, 255, LineDefs[obj->objnum].type);

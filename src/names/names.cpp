@@ -393,9 +393,11 @@ template <typename T, size_t N> constexpr int16_t Rows(const T (&)[N]) {
 }
 
 // The LineDef type menus: the types of each category in menu order.
-const int16_t HereticDoors[] = {1, 26, 27, 28, 63, 29, 90, 4, 31, 32, 34, 33, 61, 103, 50, 86, 2, 46, 42, 75, 3, 76, 16, 100};
+const int16_t HereticDoors[] = {1,  26,  27, 28, 63, 29, 90, 4,  31, 32, 34, 33,
+                                61, 103, 50, 86, 2,  46, 42, 75, 3,  76, 16, 100};
 const int16_t HereticCeilings[] = {43, 41, 72, 44, 40};
-const int16_t HereticRaise[] = {69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 56, 106};
+const int16_t HereticRaise[] = {69, 18, 20, 22, 95, 47,  5,  14, 30, 93, 59, 66, 67,
+                                15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 56, 106};
 const int16_t HereticLower[] = {45, 60, 102, 82, 83, 19, 38, 70, 71, 98, 36, 23, 84, 68, 37, 9, 21};
 const int16_t HereticLifts[] = {62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8};
 const int16_t HereticSpecial[] = {48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17};
@@ -412,12 +414,13 @@ const LineDefCategory HereticCategories[] = {
 
 const int16_t DoomDoors[] = {1, 4, 29, 63, 90, 2, 31, 61, 86, 103, 46, 3, 42, 50, 75, 16, 76};
 const int16_t DoomCeilings[] = {40, 41, 43, 44, 72, 49, 6, 25, 73, 77, 141, 57, 74};
-const int16_t DoomRaise[] = {5, 24, 64, 91, 101, 18, 69, 119, 128, 130, 131, 129, 132,
-                             58, 92, 30, 96, 140, 55, 56, 65, 94, 59, 93};
+const int16_t DoomRaise[] = {5,   24, 64, 91, 101, 18,  69, 119, 128, 130, 131, 129,
+                             132, 58, 92, 30, 96,  140, 55, 56,  65,  94,  59,  93};
 const int16_t DoomLower[] = {19, 45, 83, 102, 23, 38, 60, 82, 36, 70, 71, 98, 37, 84, 9};
-const int16_t DoomLifts[] = {10, 21, 62, 88, 121, 122, 120, 123, 14, 15, 66, 67, 20,
-                             22, 47, 68, 95, 53, 87, 54, 89, 7, 8, 100, 127};
-const int16_t DoomSpecial[] = {11, 51, 52, 124, 39, 97, 125, 126, 48, 12, 13, 17, 35, 79, 80, 81, 104, 138, 139};
+const int16_t DoomLifts[] = {10, 21, 62, 88, 121, 122, 120, 123, 14, 15, 66,  67, 20,
+                             22, 47, 68, 95, 53,  87,  54,  89,  7,  8,  100, 127};
+const int16_t DoomSpecial[] = {11, 51, 52, 124, 39, 97, 125, 126, 48, 12,
+                               13, 17, 35, 79,  80, 81, 104, 138, 139};
 const int16_t DoomFastDoors[] = {117, 108, 111, 114, 105, 118, 109, 112, 115, 106, 110, 113, 116, 107};
 const int16_t DoomLockedDoors[] = {26, 27, 28, 32, 33, 34, 99, 133, 134, 135, 136, 137};
 
@@ -451,10 +454,18 @@ struct NameGame {
 
 // Indexed by GameId.
 const NameGame NameGames[NUM_GAMES] = {
-    {HereticLineDefTypes, Rows(HereticLineDefTypes), HereticSectorTypes, Rows(HereticSectorTypes),
-     HereticLineDefFlags, {HereticCategories, Rows(HereticCategories), 172},
+    {HereticLineDefTypes,
+     Rows(HereticLineDefTypes),
+     HereticSectorTypes,
+     Rows(HereticSectorTypes),
+     HereticLineDefFlags,
+     {HereticCategories, Rows(HereticCategories), 172},
      {HereticSpecials, Rows(HereticSpecials), 208}},
-    {DoomLineDefTypes, Rows(DoomLineDefTypes), DoomSectorTypes, Rows(DoomSectorTypes), DoomLineDefFlags,
+    {DoomLineDefTypes,
+     Rows(DoomLineDefTypes),
+     DoomSectorTypes,
+     Rows(DoomSectorTypes),
+     DoomLineDefFlags,
      {DoomCategories, Rows(DoomCategories), 192},
      {DoomSpecials, Rows(DoomSpecials), 208}},
 };

@@ -234,7 +234,8 @@ template <typename T, size_t N> constexpr int16_t Rows(const T (&)[N]) {
 // The class menus: the types of each in menu order.
 const int16_t HereticStarts[] = {1, 2, 3, 4, 11};
 const int16_t HereticEnemies[] = {66, 5, 68, 69, 45, 46, 64, 65, 15, 70, 90, 87, 92, 6, 9, 7};
-const int16_t HereticWeapons[] = {8, 2005, 2001, 53, 2004, 2003, 2002, 10, 12, 18, 19, 54, 55, 20, 21, 22, 23, 13, 16};
+const int16_t HereticWeapons[] = {8,  2005, 2001, 53, 2004, 2003, 2002, 10, 12, 18,
+                                  19, 54,   55,   20, 21,   22,   23,   13, 16};
 const int16_t HereticBonus[] = {79, 73, 80, 81, 82, 85, 31, 30, 33, 83, 86, 35, 75, 84, 32, 36};
 const int16_t HereticDecorations[] = {44, 2035, 29, 47, 37, 38, 39, 40};
 const int16_t HereticLights[] = {94, 95, 96, 76, 50, 28};
