@@ -558,3 +558,19 @@ const LineDefTypeMenu &GetLineDefTypeMenu() {
 const SectorTypeMenu &GetSectorTypeMenu() {
     return NameGames[Game].specialmenu;
 }
+
+int names::NumLineDefRows() {
+    return NameGames[Game].numlinedeftypes;
+}
+
+int16_t names::LineDefRowType(int row) {
+    return NameGames[Game].linedeftypes[row].type;
+}
+
+int names::NumSectorRows() {
+    return NameGames[Game].numsectortypes;
+}
+
+int16_t names::SectorRowType(int row) {
+    return NameGames[Game].sectortypes[row].type;
+}

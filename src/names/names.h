@@ -76,3 +76,16 @@ struct SectorTypeMenu {
 };
 
 const SectorTypeMenu &GetSectorTypeMenu();
+
+// ---- The tables themselves (for their tests) -------------------------------------
+
+namespace names {
+
+// The number of rows of the game's LineDef and Sector type tables and the
+// type of row i.
+int NumLineDefRows();
+int16_t LineDefRowType(int row);
+int NumSectorRows();
+int16_t SectorRowType(int row);
+
+} // namespace names

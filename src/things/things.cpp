@@ -378,3 +378,11 @@ const char *GetWhenName(int16_t when) {
     if (when & 0x10) strcat(temp, "Multi ");
     return temp;
 }
+
+int things::NumRows() {
+    return ThingGames[Game].numthings;
+}
+
+int16_t things::RowType(int row) {
+    return ThingGames[Game].things[row].type;
+}

@@ -61,3 +61,13 @@ struct ThingClassMenu {
 };
 
 const ThingClassMenu &GetThingClassMenu();
+
+// ---- The table itself (for its tests) -------------------------------------------
+
+namespace things {
+
+// The number of rows of the game's Thing table and the type of row i.
+int NumRows();
+int16_t RowType(int row);
+
+} // namespace things
