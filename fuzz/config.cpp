@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz.h"
 #include "memory/memory.h"
+#include "zelk/game.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -62,6 +63,9 @@ void RestoreDefaults() {
         }
         }
     }
+    // The game option lies outside the table.
+    GameName = nullptr;
+    ForgetGivenOptions();
     ForgetConfigFileStrings();
 }
 
