@@ -1,7 +1,8 @@
 // Names of object kinds, edit modes, LineDef types and flags, and Sector
-// types.  This is all the editor knows about the game's line and sector
-// specials; names ending in " ?" or holding "???" mark meanings nobody is
-// sure of and are shown as they stand.
+// types, with the menus of the types; a table of each for Heretic and for
+// Doom, read through the game in use.  This is all the editor knows about
+// the games' line and sector specials; names ending in " ?" or holding "???"
+// mark meanings nobody is sure of and are shown as they stand.
 
 #include "names/names.h"
 

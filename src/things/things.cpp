@@ -1,5 +1,6 @@
-// Thing types with their names, radii and map colours; angle names and the
-// appearance flags.
+// Thing types with their names, radii, map colours and class menus, a table
+// for Heretic and one for Doom read through the game in use; angle names and
+// the appearance flags, which both games share.
 
 #include "things/things.h"
 

@@ -83,19 +83,21 @@ OptDesc GameOptions[2] = {
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
-// The entry named by name: on the command line (shortnames) by its short or
-// long name, in the configuration file by its long name; the end entry of
-// GameOptions when there is none.
-const OptDesc *FindOption(const char *name, bool shortnames) {
-    for (const OptDesc *table : {options, GameOptions}) {
-        const OptDesc *o;
-        for (o = table; o->opt_type != OPT_END; o++) {
-            if (shortnames && o->short_name && strcasecmp(name, o->short_name) == 0) return o;
-            if (o->long_name && strcasecmp(name, o->long_name) == 0) return o;
-        }
-        if (table == GameOptions) return o;
+// The entry of the table named by name, or its end entry: on the command
+// line (shortnames) by its short or long name, in the configuration file by
+// its long name.
+const OptDesc *FindIn(const OptDesc *table, const char *name, bool shortnames) {
+    const OptDesc *o;
+    for (o = table; o->opt_type != OPT_END; o++) {
+        if (shortnames && o->short_name && strcasecmp(name, o->short_name) == 0) break;
+        if (o->long_name && strcasecmp(name, o->long_name) == 0) break;
     }
-    return nullptr;
+    return o;
+}
+
+const OptDesc *FindOption(const char *name, bool shortnames) {
+    const OptDesc *o = FindIn(options, name, shortnames);
+    return o->opt_type != OPT_END ? o : FindIn(GameOptions, name, shortnames);
 }
 
 // The variables that the configuration file or the command line set, so that
