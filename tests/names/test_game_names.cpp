@@ -45,7 +45,7 @@ TEST(LineDefTables, EveryRowHasItsNamesOnce) {
             // No longer than Heretic's longest, so the type menus fit.
             EXPECT_LE(longname.size(), 58u) << longname;
             if (g == GAME_DOOM) {
-                // Written fresh: every type has a short name, and both
+                // In Doom's table every type has a short name, and both
                 // names begin with the same trigger.
                 EXPECT_NE(shortname, "?? UNKNOWN") << type;
                 EXPECT_EQ(shortname.substr(0, 3), longname.substr(0, 3)) << type;

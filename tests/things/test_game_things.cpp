@@ -63,7 +63,7 @@ TEST(ThingTables, ClassMenusOfferEachTypeWhereItBelongs) {
         std::set<int> outside;  // known types in no class menu
         std::set<int> repeated; // types offered twice
     } cases[] = {
-        // As written for Heretic: these are reached by the decimal value.
+        // Heretic's menus leave these out; the decimal value reaches them.
         {GAME_HERETIC, {27, 34, 49, 1200, 1201, 1206, 1207}, {48}},
         {GAME_DOOM, {}, {}},
     };
