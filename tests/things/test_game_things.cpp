@@ -40,8 +40,8 @@ TEST(ThingTables, EveryRowIsNamedSizedColouredAndUnique) {
             EXPECT_TRUE(IsKnownThingType(type)) << type;
             std::string name = GetThingName(type);
             EXPECT_FALSE(name.empty() || name.rfind("<UNKNOWN", 0) == 0) << type;
-            // The edit menu shows the name in an item of at most 59 characters.
-            EXPECT_LE(name.size(), 27u) << name;
+            // The information panel's line holds Heretic's longest name.
+            EXPECT_LE(name.size(), 20u) << name;
             EXPECT_GE(GetThingRadius(type), 10) << type;
             EXPECT_LE(GetThingRadius(type), 128) << type;
             for (Bool set : {0, 1}) {
@@ -115,7 +115,7 @@ TEST(DoomThings, NamesRadiiColoursAndSprites) {
         {40, "Blue Skull Key", 20, MAGENTA, MAGENTA, "BSKUA0"},
         {2035, "Barrel", 10, LIGHTGRAY, LIGHTCYAN, "BAR1A0"},
         {54, "Large Brown Tree", 32, LIGHTGRAY, LIGHTCYAN, "TRE2A0"},
-        {63, "Twitching Body, Passable", 16, LIGHTGRAY, LIGHTCYAN, "GOR1A0"},
+        {63, "Passable Twitching", 16, LIGHTGRAY, LIGHTCYAN, "GOR1A0"},
         {14, "Teleport Landing", 20, WHITE, WHITE, nullptr},
         // Heretic's types are no Doom Things.
         {66, "<UNKNOWN 0066>", 16, WHITE, WHITE, nullptr},
