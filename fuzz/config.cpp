@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz.h"
 #include "memory/memory.h"
+#include "zelk/game.h"
 #include "zelk/options.h"
 #include "zelk/zelk.h"
 
@@ -63,6 +64,9 @@ void RestoreDefaults() {
         }
         }
     }
+    // The game option lies outside the table.
+    GameName = nullptr;
+    ForgetGivenOptions();
     ForgetConfigFileStrings();
 }
 

@@ -320,6 +320,10 @@ void QuitCommand(LoopState &s) {
         s.LeaveEditor = 1;
         return;
     }
+    if (!CheckGameNames()) {
+        s.RedrawMap = 1;
+        return;
+    }
     char *name = GetWadFileName(s.Episode, s.Mission);
     if (name) {
         // A refused save has told the user why; the level stays open.
@@ -330,7 +334,7 @@ void QuitCommand(LoopState &s) {
 }
 
 void SaveCommand(LoopState &s) {
-    if (CheckStartingPos()) {
+    if (CheckStartingPos() && CheckGameNames()) {
         char *name = GetWadFileName(s.Episode, s.Mission);
         if (name) {
             SaveLevelData(name);
@@ -370,7 +374,7 @@ void TakeOverLevel(int episode, int mission) {
 
 void SaveAsCommand(LoopState &s) {
     s.RedrawMap = 1;
-    if (!CheckStartingPos()) return;
+    if (!CheckStartingPos() || !CheckGameNames()) return;
     char *name = GetWadFileName(s.Episode, s.Mission);
     if (!name) return;
     int episode = s.Episode, mission = s.Mission;

@@ -101,3 +101,9 @@ void DisplayObjectInfo(int objtype, int objnum);
 // Checks the player starting positions before a save or a quit; true to go
 // on with it.
 Bool CheckStartingPos();
+
+// Before a save: the first SideDef or Sector that names a texture no open WAD
+// has, or else the first Thing of a type the game does not know, is shown
+// (and logged) with the question whether to save anyway; true to go on.
+// With Expert nothing is asked.
+Bool CheckGameNames();

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
+#include "zelk/game.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -483,7 +484,7 @@ Bool CheckFailed(int x0, int y0, const char *prompt1, const char *prompt2, Bool 
         LogMessage("\t%s\n", prompt2);
     }
     if (fatal) {
-        DrawScreenText(x0 + 10, next, "HERETIC will crash if you play with this level.");
+        DrawScreenText(x0 + 10, next, "%s will crash if you play with this level.", CurrentGame().crashname);
         SetColor(YELLOW);
         DrawScreenText(x0 + 10, next + 20, "Press any key to see the object");
         LogMessage("\n");

@@ -96,28 +96,6 @@ template <typename Coord> bool MoveAll(SelPtr list, int delta, Coord coord) {
 // Things
 // ---------------------------------------------------------------------------
 
-// The class menus: title, y offset from y0, types in menu order.
-struct ThingClass {
-    const char *title;
-    int dy;
-    std::vector<int> types;
-};
-
-const ThingClass ThingClasses[9] = {
-    {"Select Start Position Type", 68, {1, 2, 3, 4, 11}},
-    {"Select Enemy", 78, {66, 5, 68, 69, 45, 46, 64, 65, 15, 70, 90, 87, 92, 6, 9, 7}},
-    {"Select Weapon",
-     88,
-     {8, 2005, 2001, 53, 2004, 2003, 2002, 10, 12, 18, 19, 54, 55, 20, 21, 22, 23, 13, 16}},
-    {"Select Bonus", 98, {79, 73, 80, 81, 82, 85, 31, 30, 33, 83, 86, 35, 75, 84, 32, 36}},
-    {"Select Decoration", 108, {44, 2035, 29, 47, 37, 38, 39, 40}},
-    {"Select Decoration", 118, {94, 95, 96, 76, 50, 28}},
-    // Hanging Slime 1 (48) is offered twice.
-    {"Select Decoration", 128, {26, 25, 24, 17, 51, 48, 48}},
-    {"Select Teleport Thing", 158, {14, 56, 74, 52}},
-    {"Select Sound", 148, {1202, 1203, 1209, 1204, 1205, 1208, 42, 41}},
-};
-
 // A numbered menu of names for a list of numbers; the chosen number or -1.
 int ChooseFromNumbers(int x0, int y0, const char *menutitle, const std::vector<int> &numbers,
                       const std::vector<std::string> &texts) {
@@ -137,18 +115,22 @@ int ThingsMenu(int x0, int y0, const char *menutitle, const std::vector<int> &ty
 }
 
 void EditThingType(int x0, int y0, SelPtr obj) {
-    int val = DisplayMenu(x0 + 42, y0 + 34, "Select Class", "Player", "Enemy", "Weapon", "Bonus",
-                          "Decoration", "Decoration (light sources)", "Decoration (hanging bodies)",
-                          "Teleport Things", "Sounds", "Spore Spawn", "(Enter a decimal value)", nullptr);
+    const ThingClassMenu &menu = GetThingClassMenu();
+    std::vector<const char *> items;
+    for (int i = 0; i < menu.numclasses; i++)
+        items.push_back(menu.classes[i].item);
+    items.push_back("(Enter a decimal value)");
+    int val = DisplayMenuArray(x0 + 42, y0 + 34, "Select Class", static_cast<int>(items.size()), nullptr,
+                               items.data(), nullptr);
     int type;
-    if (val >= 1 && val <= 9) {
-        const ThingClass &c = ThingClasses[val - 1];
-        type = ThingsMenu(x0 + 84, y0 + c.dy, c.title, c.types);
-    } else if (val == 10) {
-        type = 43;
-    } else if (val == 11) {
+    if (val >= 1 && val <= menu.numclasses) {
+        const ThingClass &c = menu.classes[val - 1];
+        type = c.title
+                   ? ThingsMenu(x0 + 84, y0 + c.dy, c.title, std::vector<int>(c.types, c.types + c.numtypes))
+                   : c.types[0];
+    } else if (val == menu.numclasses + 1) {
         ObjectsNeeded(KIND_THING, 0);
-        type = InputIntegerValue(x0 + 84, y0 + 168, 0, 9999, Things[obj->objnum].type);
+        type = InputIntegerValue(x0 + 84, y0 + menu.decimaldy, 0, 9999, Things[obj->objnum].type);
     } else {
         Beep();
         return;
@@ -326,22 +308,7 @@ void EditSideDefs(int x0, int y0, SelPtr sdlist) {
 // ldstr: one text per flag for the flag menu.
 char ldstr[9][50];
 
-struct TypeCategory {
-    int dy;
-    std::vector<int> types;
-};
-
-const TypeCategory LineDefCategories[6] = {
-    {122, {1, 26, 27, 28, 63, 29, 90, 4, 31, 32, 34, 33, 61, 103, 50, 86, 2, 46, 42, 75, 3, 76, 16, 100}},
-    {132, {43, 41, 72, 44, 40}},
-    {142,
-     {69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 56, 106}},
-    {142, {45, 60, 102, 82, 83, 19, 38, 70, 71, 98, 36, 23, 84, 68, 37, 9, 21}},
-    {152, {62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8}},
-    {162, {48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17}},
-};
-
-int LineDefTypeMenu(int x0, int y0, const char *menutitle, const std::vector<int> &types) {
+int ChooseLineDefType(int x0, int y0, const char *menutitle, const std::vector<int> &types) {
     size_t longest = 0;
     for (int t : types)
         longest = std::max(longest, strlen(GetLineDefTypeLongName(static_cast<int16_t>(t))));
@@ -382,18 +349,23 @@ void EditLineDefFlags(int x0, int y0, SelPtr obj) {
 }
 
 void EditLineDefType(int x0, int y0, SelPtr obj) {
-    int val = DisplayMenu(x0 + 84, y0 + 78, "Choose a LineDef type:", "Normal", "Doors...", "Ceilings...",
-                          "Floors (raise)...", "Floors (lower)...", "Lifts & Moving things...", "Special...",
-                          "(Enter a decimal value)", nullptr);
+    const LineDefTypeMenu &menu = GetLineDefTypeMenu();
+    std::vector<const char *> items = {"Normal"};
+    for (int i = 0; i < menu.numcategories; i++)
+        items.push_back(menu.categories[i].item);
+    items.push_back("(Enter a decimal value)");
+    int val = DisplayMenuArray(x0 + 84, y0 + 78, "Choose a LineDef type:", static_cast<int>(items.size()),
+                               nullptr, items.data(), nullptr);
     int type;
     if (val == 1) {
         type = 0;
-    } else if (val >= 2 && val <= 7) {
-        const TypeCategory &c = LineDefCategories[val - 2];
-        type = LineDefTypeMenu(x0 + 126, y0 + c.dy, nullptr, c.types);
-    } else if (val == 8) {
+    } else if (val >= 2 && val <= menu.numcategories + 1) {
+        const LineDefCategory &c = menu.categories[val - 2];
+        type =
+            ChooseLineDefType(x0 + 126, y0 + c.dy, nullptr, std::vector<int>(c.types, c.types + c.numtypes));
+    } else if (val == menu.numcategories + 2) {
         ObjectsNeeded(KIND_LINEDEF, 0);
-        type = InputIntegerValue(x0 + 126, y0 + 172, 0, 255, LineDefs[obj->objnum].type);
+        type = InputIntegerValue(x0 + 126, y0 + menu.decimaldy, 0, 255, LineDefs[obj->objnum].type);
     } else {
         return;
     }
@@ -589,22 +561,20 @@ void ChooseSectorTexture(int x, int y, const char *prompt, SelPtr obj, char (Sec
     ForEachSector(obj, [&](Sector &s) { SetTexture(s.*field, name); });
 }
 
-// The special menu: the types in menu order (the last item asks for a number).
-const int16_t SectorSpecials[26] = {0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13,
-                                    14, 15, 16, 26, 45, 40, 50, 51, 21, 23, 33, 36, 38};
-
 void EditSectorSpecial(int x0, int y0, SelPtr obj) {
-    const char *items[27];
-    for (int i = 0; i < 26; i++)
-        items[i] = GetSectorTypeLongName(SectorSpecials[i]);
-    items[26] = "(Enter a decimal value)";
-    int val = DisplayMenuArray(x0 + 42, y0 + 84, "Choose a special behaviour", 27, nullptr, items, nullptr);
+    const SectorTypeMenu &menu = GetSectorTypeMenu();
+    std::vector<const char *> items;
+    for (int i = 0; i < menu.numtypes; i++)
+        items.push_back(GetSectorTypeLongName(menu.types[i]));
+    items.push_back("(Enter a decimal value)");
+    int val = DisplayMenuArray(x0 + 42, y0 + 84, "Choose a special behaviour", static_cast<int>(items.size()),
+                               nullptr, items.data(), nullptr);
     int special;
-    if (val >= 1 && val <= 26) {
-        special = SectorSpecials[val - 1];
-    } else if (val == 27) {
+    if (val >= 1 && val <= menu.numtypes) {
+        special = menu.types[val - 1];
+    } else if (val == menu.numtypes + 1) {
         ObjectsNeeded(KIND_SECTOR, 0);
-        special = InputIntegerValue(x0 + 84, y0 + 208, 0, 255, Sectors[obj->objnum].special);
+        special = InputIntegerValue(x0 + 84, y0 + menu.decimaldy, 0, 255, Sectors[obj->objnum].special);
         if (special < 0) return;
     } else {
         return;
@@ -708,7 +678,7 @@ int DisplayLineDefTypeMenu(int x0, int y0, const char *menutitle, ...) {
     va_start(ap, menutitle);
     std::vector<int> types = TakeNumbers(ap);
     va_end(ap);
-    return LineDefTypeMenu(x0, y0, menutitle, types);
+    return ChooseLineDefType(x0, y0, menutitle, types);
 }
 
 const char *GetTaggedLineDefFlag(int linedefnum, int flagndx) {

@@ -4,6 +4,7 @@
 #include "levels/levels.h"
 #include "objects/objects.h"
 #include "swapmem/swapmem.h"
+#include "things/things.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -58,7 +59,7 @@ void InsertObject(int objtype, int copyfrom, int xpos, int ypos) {
             t.angle = Things[copyfrom].angle;
             t.when = Things[copyfrom].when;
         } else {
-            t.type = 66;
+            t.type = GetDefaultThingType();
             t.angle = 0;
             t.when = 7;
         }

@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
+#include "zelk/game.h"
 #include "zelk/hooks.h"
 #include "zelk/main.h"
 #include "zelk/options.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
     if (Quieter) Quiet = 1;
     if (Reminder) FunnyMessage(stdout);
     OpenMainWad(MainWad);
+    ChooseGame();
     if (PatchWads)
         for (char **p = PatchWads; *p; p++) {
             for (char *c = *p; *c; c++)
@@ -40,6 +42,7 @@ int main(int argc, char *argv[]) {
             OpenPatchWad(*p);
         }
     CloseUnusedWadFiles();
+    ReportGame();
     MainLoop();
     CloseWadFiles();
     LogMessage(": The end!\n\n\n");

@@ -35,6 +35,7 @@ int16_t DefaultFloorHeight = 0;
 int16_t DefaultCeilingHeight = 128;
 Bool Select0 = 1;
 Bool Reminder = 1;
+const char *GameName = nullptr;
 
 FILE *logfile = nullptr;
 
@@ -73,6 +74,40 @@ OptDesc options[28] = {
 };
 
 namespace {
+
+// The choice of the game is an option of its own, read by both parsers
+// after the table above.
+OptDesc GameOptions[2] = {
+    {nullptr, "game", OPT_STRING, "Game", nullptr, &GameName},
+    {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
+};
+
+// The entry of the table named by name, or its end entry: on the command
+// line (shortnames) by its short or long name, in the configuration file by
+// its long name.
+const OptDesc *FindIn(const OptDesc *table, const char *name, bool shortnames) {
+    const OptDesc *o;
+    for (o = table; o->opt_type != OPT_END; o++) {
+        if (shortnames && o->short_name && PlatformCompareNoCase(name, o->short_name) == 0) break;
+        if (o->long_name && PlatformCompareNoCase(name, o->long_name) == 0) break;
+    }
+    return o;
+}
+
+const OptDesc *FindOption(const char *name, bool shortnames) {
+    const OptDesc *o = FindIn(options, name, shortnames);
+    return o->opt_type != OPT_END ? o : FindIn(GameOptions, name, shortnames);
+}
+
+// The variables that the configuration file or the command line set, so that
+// the game's defaults leave them alone.
+const void *Given[32];
+int NumGiven = 0;
+
+void MarkGiven(const OptDesc *o) {
+    if (OptionGiven(o->data_ptr) || NumGiven == static_cast<int>(sizeof Given / sizeof Given[0])) return;
+    Given[NumGiven++] = o->data_ptr;
+}
 
 // A decimal number as the C library's atoi reads it (leading blanks, a sign,
 // digits up to the first non-digit, none gives 0), keeping the low 16 bits
@@ -121,6 +156,16 @@ bool IsBlank(char c) {
 
 } // namespace
 
+Bool OptionGiven(const void *variable) {
+    for (int i = 0; i < NumGiven; i++)
+        if (Given[i] == variable) return TRUE;
+    return FALSE;
+}
+
+void ForgetGivenOptions() {
+    NumGiven = 0;
+}
+
 void AppendItemToList(char ***list, char *item) {
     size_t n = 0;
     if (!*list)
@@ -144,12 +189,9 @@ void ParseCommandLineOptions(int argc, char *argv[]) {
             std::fflush(stdout);
             std::exit(0);
         }
-        const OptDesc *o;
-        for (o = options; o->opt_type != OPT_END; o++) {
-            if (o->short_name && PlatformCompareNoCase(arg + 1, o->short_name) == 0) break;
-            if (o->long_name && PlatformCompareNoCase(arg + 1, o->long_name) == 0) break;
-        }
+        const OptDesc *o = FindOption(arg + 1, true);
         if (o->opt_type == OPT_END) ProgError("invalid argument: \"%s\"", arg);
+        MarkGiven(o);
         switch (o->opt_type) {
         case OPT_BOOLEAN:
             if (arg[0] == '-') {
@@ -244,10 +286,9 @@ void ParseConfigFileOptions(const char *filename) {
             p++;
         char *value = p;
 
-        const OptDesc *o;
-        for (o = options; o->opt_type != OPT_END; o++)
-            if (o->long_name && PlatformCompareNoCase(name, o->long_name) == 0) break;
+        const OptDesc *o = FindOption(name, false);
         if (o->opt_type == OPT_END) ProgError("Invalid option in %s: \"%s\"", filename, name);
+        MarkGiven(o);
         switch (o->opt_type) {
         case OPT_BOOLEAN:
             if (!PlatformCompareNoCase(value, "yes") || !PlatformCompareNoCase(value, "true") ||

@@ -12,5 +12,11 @@ void ParseConfigFileOptions(const char *filename);
 void ForgetConfigFileStrings();
 // argc and argv without the program name.
 void ParseCommandLineOptions(int argc, char *argv[]);
+// Whether the configuration file or the command line set the option
+// variable (the address of one of the option variables).
+Bool OptionGiven(const void *variable);
+// Forgets which options were given, for programs that parse options again
+// and again (tests, fuzz targets).
+void ForgetGivenOptions();
 // Appends item (the pointer itself) to the null-terminated list *list.
 void AppendItemToList(char ***list, char *item);

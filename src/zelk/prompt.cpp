@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "textures/textures.h"
 #include "wads/wads.h"
+#include "zelk/game.h"
 #include "zelk/prompt.h"
 #include "zelk/zelk.h"
 
@@ -159,7 +160,8 @@ void EditCommand(const std::vector<std::string> &words, Bool newlevel) {
             return;
         }
     }
-    if (episode == 4 && level > 1) {
+    // An episode may have fewer levels: Heretic's fourth has one.
+    if (episode > 0 && level > 0 && !IsGameLevel(episode, level)) {
         std::printf("[Invalid game episode and level numbers (%d) (%d)\n", episode, level);
         return;
     }

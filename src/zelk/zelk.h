@@ -35,6 +35,9 @@ extern int16_t DefaultFloorHeight;
 extern int16_t DefaultCeilingHeight;
 extern Bool Select0;
 extern Bool Reminder;
+// The option "game": "heretic", "doom" (any case) or null, when the main
+// WAD decides.
+extern const char *GameName;
 
 // The open log file in debug mode, else null.
 extern FILE *logfile;

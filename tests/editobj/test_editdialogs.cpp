@@ -16,6 +16,7 @@
 #include "objects/objects.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/usegame.h"
 #include "things/things.h"
 #include "zelk/zelk.h"
 
@@ -888,6 +889,56 @@ TEST_F(EditDialogTest, MenuTextsShowTheFirstObjectsValues) {
                 "Change Floor texture    (Current: FLAT5)", "Change Ceiling texture  (Current: FLATNAM8)",
                 "Change Light level      (Current: 200)", "Change Type             (Current: 9)",
                 "Change LineDef tag      (Current: 3)"});
+}
+
+// ---------------------------------------------------------------------------
+// Doom's menus: the same cascade reads Doom's tables
+// ---------------------------------------------------------------------------
+
+TEST_F(EditDialogTest, DoomMenusOfferDoomsTypes) {
+    fixture::UseGame doom(GAME_DOOM);
+    struct DoomCase {
+        int kind;
+        std::vector<std::string> keys;
+        int value;
+    } cases[] = {
+        {KIND_THING, {"1", "1", "1"}, 1},                          // Player: the player 1 start
+        {KIND_THING, {"1", "2", "1"}, 3004},                       // Enemy: Former Human
+        {KIND_THING, {"1", "6", "4"}, 40},                         // Keys: blue skull key
+        {KIND_THING, {"1", "9", "k"}, 62},                         // bodies, 20th entry
+        {KIND_THING, {"1", "a"}, 14},                              // Teleport landing at once
+        {KIND_THING, {"1", "b", "type 3005", "Enter"}, 3005},      // the decimal value is item 11
+        {KIND_LINEDEF, {"1", "2", "7", "3"}, 52},                  // Special: W1 exit
+        {KIND_LINEDEF, {"1", "2", "8", "1"}, 117},                 // Doors (fast)
+        {KIND_LINEDEF, {"1", "2", "9", "7"}, 99},                  // Doors (locked)
+        {KIND_LINEDEF, {"1", "2", "a", "type 141", "Enter"}, 141}, // the decimal value
+        {KIND_SECTOR, {"6", "g"}, 17},                             // the last of the 16 types
+        {KIND_SECTOR, {"6", "h", "type 200", "Enter"}, 200},       // then the decimal value
+    };
+    for (const DoomCase &c : cases) {
+        ForgetLevelData();
+        ASSERT_EQ(Load(1, 1), "");
+        MadeChanges = MadeMapChanges = 0;
+        Snapshot before = Snapshot::Take();
+        Edit(c.kind, {1, 0}, c.keys);
+        Snapshot after = Snapshot::Take();
+        int16_t v = static_cast<int16_t>(c.value);
+        ExpectRecords<Thing>(
+            "Thing", before.things, after.things, {1, 0},
+            c.kind == KIND_THING ? std::function<void(Thing &)>([&](Thing &t) { t.type = v; }) : nullptr,
+            Describe(c.keys));
+        ExpectRecords<LineDef>("LineDef", before.linedefs, after.linedefs, {1, 0},
+                               c.kind == KIND_LINEDEF
+                                   ? std::function<void(LineDef &)>([&](LineDef &l) { l.type = v; })
+                                   : nullptr,
+                               Describe(c.keys));
+        ExpectRecords<Sector>("Sector", before.sectors, after.sectors, {1, 0},
+                              c.kind == KIND_SECTOR
+                                  ? std::function<void(Sector &)>([&](Sector &s) { s.special = v; })
+                                  : nullptr,
+                              Describe(c.keys));
+        EXPECT_EQ(MadeChanges, 1) << Describe(c.keys);
+    }
 }
 
 } // namespace

@@ -12,14 +12,15 @@ const char *const kFreedoom = "/usr/share/games/doom/freedoom1.wad";
 const char *const kEngine = "/usr/games/chocolate-doom";
 
 fixture::ChildResult RunEditor(const std::string &dir, const std::vector<std::string> &script,
-                               const std::string &prompt) {
+                               const std::string &prompt, const std::string &options) {
     std::string path = dir + "/session.txt";
     std::ofstream f(path);
     for (const std::string &l : script)
         f << l << "\n";
     f.close();
     return fixture::RunCommand("TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + path + " " +
-                                   std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -w " + kFreedoom,
+                                   std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -w " + kFreedoom +
+                                   " " + options,
                                prompt, dir);
 }
 

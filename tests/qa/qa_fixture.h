@@ -18,9 +18,10 @@ extern const char *const kFreedoom;
 extern const char *const kEngine;
 
 // Writes the input script into dir and runs the program there on
-// freedoom1.wad with the prompt lines on its standard input.
+// freedoom1.wad with the prompt lines on its standard input (and the
+// options after the main WAD).
 fixture::ChildResult RunEditor(const std::string &dir, const std::vector<std::string> &script,
-                               const std::string &prompt);
+                               const std::string &prompt, const std::string &options = "");
 
 // A level as saved: its ten entries by name and the five editable ones as
 // records (texture names as the text before the first NUL).

@@ -100,7 +100,8 @@ TEST_F(ProgramTest, PipedSessionPrintsAndWritesExactlyWhatItShould) {
                        "Loading patch WAD file: P.WAD...\n"
                        "   [Updating entry TITLE]\n"
                        "Loading patch WAD file: OTHER.WAD...\n"
-                       "   [Adding new entry NEWLUMP]\n" +
+                       "   [Adding new entry NEWLUMP]\n"
+                       "Game definitions: Heretic (the main WAD holds no ENDOOM).\n" +
                        kPrompt +
                        "MAIN.WAD              IWAD  (Main wad file)\n"
                        "P.WAD                 PWAD  (Patch wad file for TITLE)\n"
@@ -131,7 +132,8 @@ TEST_F(ProgramTest, PipedSessionPrintsAndWritesExactlyWhatItShould) {
                        "Building a compound Patch Wad file \"GROUP.WAD\".\n"
                        "Size: 0K\rSize: 0K\rSize: 0K\r"
                        "Outputting directory 0000...\r                            \r" +
-                       kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt + "Goodbye...\n";
+                       kPrompt + "Outputting master directory to \"MASTER.TXT\".\n" + kPrompt +
+                       "Goodbye...\n";
     EXPECT_EQ(r.out, want);
 
     EXPECT_EQ(ReadFile(Path("T.WAD")), OneEntryWad("THINGS", Bytes(10, 1)));
@@ -199,9 +201,10 @@ TEST_F(ProgramTest, ConfigurationFileIsReadBeforeTheCommandLine) {
 
 TEST_F(ProgramTest, WelcomeBoxHelpAndLogFile) {
     ChildResult r = Program("-w MAIN.WAD");
-    EXPECT_EQ(r.out, Banner() +
-                         "Warning: Configuration file not found (TALVERIN.INI)\nMain WAD file: MAIN.WAD.\n" +
-                         Box() + "\nLoading main WAD file: MAIN.WAD...\n" + kPrompt + "Goodbye...\n");
+    EXPECT_EQ(r.out,
+              Banner() + "Warning: Configuration file not found (TALVERIN.INI)\nMain WAD file: MAIN.WAD.\n" +
+                  Box() + "\nLoading main WAD file: MAIN.WAD...\n" +
+                  "Game definitions: Heretic (the main WAD holds no ENDOOM).\n" + kPrompt + "Goodbye...\n");
     EXPECT_NE(Box().find("| want to discover all the features of this program.  If you are new to TVR, |\n"),
               std::string::npos);
 
