@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -199,6 +200,8 @@ FILE *PlatformCreateNewFile(const char *name) {
     }
     return f;
 }
+
+size_t PlatformLongestFileName() { return PATH_MAX - 1; }
 
 const char *PlatformTempFolder() {
     const char *dir = std::getenv("TMPDIR");

@@ -65,6 +65,9 @@ void PlatformDiscardUnfinishedFiles();
 // followed), for binary writing; null when the name exists or the file
 // cannot be created.  Allocates no more than the stream itself.
 FILE *PlatformCreateNewFile(const char *name);
+// The longest file name, folders included, that the system takes (in
+// characters, without the terminating NUL).
+size_t PlatformLongestFileName();
 // The system's temporary folder (TMPDIR, else /tmp).
 const char *PlatformTempFolder();
 // Memory the operating system reports as available, in bytes.
