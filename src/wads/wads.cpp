@@ -110,7 +110,10 @@ WadPtr BasicWadOpen(const char *filename) {
     }
     w->dirsize = 0;
     w->dirstart = 0;
-    w->fileinfo = PlatformOpenFile(filename, "rb");
+    // A FIFO or a device would block the program or read endlessly.
+    bool notregular = false;
+    w->fileinfo = PlatformOpenRegularFile(filename, notregular);
+    if (!w->fileinfo && notregular) ProgError("error opening \"%s\" (not a regular file)", filename);
     if (!w->fileinfo) ProgError("error opening \"%s\"", filename);
     w->filesize = PlatformFileSize(w->fileinfo);
     BasicWadRead(w, w->type, 4);
@@ -154,8 +157,10 @@ MDirPtr FindMasterDir(MDirPtr from, const char *name) {
 }
 
 Bool Exists(const char *filename) {
-    FILE *f = PlatformOpenFile(filename, "rb");
-    if (!f) return 0;
+    // Without waiting at a FIFO; opening it as a WAD then says what it is.
+    bool notregular = false;
+    FILE *f = PlatformOpenRegularFile(filename, notregular);
+    if (!f) return notregular ? 1 : 0;
     std::fclose(f);
     return 1;
 }
