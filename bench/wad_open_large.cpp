@@ -51,8 +51,9 @@ int main(int argc, char **argv) {
         int i = int(p.entries.size());
         if (i % 64 == 63 && int(p.entries.size()) + 11 <= entries) {
             // Alternately an update of E1M1 and a level the main WAD lacks.
-            std::string marker = levels % 2 == 0 ? "E1M1" : "E" + std::to_string(2 + levels / 18 % 2) + "M" +
-                                                               std::to_string(1 + levels / 2 % 9);
+            std::string marker = levels % 2 == 0 ? "E1M1"
+                                                 : "E" + std::to_string(2 + levels / 18 % 2) + "M" +
+                                                       std::to_string(1 + levels / 2 % 9);
             p.AddLevel(marker, SquareRoom());
             levels++;
         } else if (i % 4 == 0)

@@ -227,7 +227,9 @@ FILE *PlatformCreateNewFile(const char *name) {
     return f;
 }
 
-size_t PlatformLongestFileName() { return PATH_MAX - 1; }
+size_t PlatformLongestFileName() {
+    return PATH_MAX - 1;
+}
 
 const char *PlatformTempFolder() {
     const char *dir = std::getenv("TMPDIR");

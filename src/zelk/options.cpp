@@ -306,21 +306,24 @@ void ParseConfigFileOptions(const char *filename) {
             SetInteger(o, value);
             break;
         case OPT_STRING: {
-            if (std::strlen(value) > LongestValue(o)) ProgError("invalid line in %s (value too long)", filename);
+            if (std::strlen(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             char *copy = CopyOf(value);
             *static_cast<const char **>(o->data_ptr) = copy;
             PrintLabel(o->msg_if_true, copy);
             break;
         }
         case OPT_STRINGACC: {
-            if (std::strlen(value) > LongestValue(o)) ProgError("invalid line in %s (value too long)", filename);
+            if (std::strlen(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             char *copy = CopyOf(value);
             AppendItemToList(static_cast<char ***>(o->data_ptr), copy);
             PrintLabel(o->msg_if_true, copy);
             break;
         }
         case OPT_STRINGLIST:
-            if (LongestWord(value) > LongestValue(o)) ProgError("invalid line in %s (value too long)", filename);
+            if (LongestWord(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             while (*value) {
                 char *word = value;
                 while (*value && !IsBlank(*value))

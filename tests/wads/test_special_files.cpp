@@ -60,8 +60,9 @@ TEST_F(SpecialFilesTest, AreRefusedAsMainOrPatchWadWithoutBlocking) {
         SCOPED_TRACE(c.command);
         ChildResult r = RunCommand(c.command, "Q\n", dir);
         EXPECT_EQ(r.status, 5) << r.out;
-        EXPECT_NE(r.out.find("\nProgram Error: *** error opening \"" + c.shown + "\" (not a regular file) ***\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.out.find("\nProgram Error: *** error opening \"" + c.shown + "\" (not a regular file) ***\n"),
+            std::string::npos)
             << r.out;
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/out/E1M1.WAD"));
@@ -79,8 +80,9 @@ TEST_F(SpecialFilesTest, ExistButAreNotOpened) {
     });
     EXPECT_EQ(r.status, 5) << r.out;
     EXPECT_EQ(r.out.substr(0, 8), "1 1 1 0|");
-    EXPECT_NE(r.out.find("Loading patch WAD file: " + dir + "/FIFO.WAD...\n\nProgram Error: *** error opening \"" +
-                         dir + "/FIFO.WAD\" (not a regular file) ***\n"),
+    EXPECT_NE(r.out.find("Loading patch WAD file: " + dir +
+                         "/FIFO.WAD...\n\nProgram Error: *** error opening \"" + dir +
+                         "/FIFO.WAD\" (not a regular file) ***\n"),
               std::string::npos)
         << r.out;
 }

@@ -24,8 +24,8 @@ struct RefEntry {
     int32_t start, size;
 };
 
-const char *const kLevelEntries[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                       "SSECTORS", "NODES",   "SECTORS",  "REJECT",   "BLOCKMAP"};
+const char *const kLevelEntries[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                       "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 bool RefIsLevelName(std::string n) {
     n.resize(8, '\0');
@@ -69,7 +69,8 @@ std::string RefMerge(std::vector<RefEntry> &master, const std::vector<RefEntry> 
         if (irregular > 0 && RefIsLevelEntry(d.name)) {
             size_t tail = marker;
             cur = none;
-            for (int k = 0; k < 10 && tail + 1 < master.size() && !RefIsLevelName(master[tail + 1].name); k++) {
+            for (int k = 0; k < 10 && tail + 1 < master.size() && !RefIsLevelName(master[tail + 1].name);
+                 k++) {
                 tail++;
                 if (cur == none && master[tail].name == d.name) cur = tail;
             }
@@ -150,7 +151,9 @@ struct Random {
     }
 };
 
-Bytes Data(Random &rnd) { return Bytes(rnd(3) == 0 ? 0 : 1 + rnd(6), uint8_t(rnd(256))); }
+Bytes Data(Random &rnd) {
+    return Bytes(rnd(3) == 0 ? 0 : 1 + rnd(6), uint8_t(rnd(256)));
+}
 
 // Level blocks as patches bring them: some whole, some cut short, some in
 // another order.  The last two only where the rule takes them: for levels
@@ -224,7 +227,8 @@ TEST(WadsMerge, LargePatchesGiveTheMasterDirectoryOfTheRule) {
         want += "Loading patch WAD file: " + files.back() + "...\n";
         want += RefMerge(ref, DirectoryOf(patches[i].Build(), int(i + 1)));
     }
-    ASSERT_EQ(want.find("out of step"), std::string::npos) << want.substr(want.size() > 300 ? want.size() - 300 : 0);
+    ASSERT_EQ(want.find("out of step"), std::string::npos)
+        << want.substr(want.size() > 300 ? want.size() - 300 : 0);
     // The fixture reaches the cases that change which entry of a name comes
     // first: a REJECT put into E1M1 before any other.
     ASSERT_NE(want.find("Updating level E1M1"), std::string::npos);
@@ -271,7 +275,8 @@ TEST(WadsMerge, AnEntryPutIntoALevelBecomesTheFirstOfItsNameOnlyWhenNoneLiesBefo
         std::printf("=>");
         int n = 0;
         for (MDirPtr e = MasterDir; e; e = e->next, n++)
-            if (e->dir.size > 1 && e->dir.size < 4) std::printf(" %d:%.8s/%d", n, e->dir.name, int(e->dir.size));
+            if (e->dir.size > 1 && e->dir.size < 4)
+                std::printf(" %d:%.8s/%d", n, e->dir.name, int(e->dir.size));
         std::printf("\n");
     });
     ASSERT_EQ(r.status, 0) << r.out;

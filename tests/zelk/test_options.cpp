@@ -275,11 +275,11 @@ TEST_F(ConfigFileTest, ALineIsOneLineWhateverItsLength) {
     }
 
     // A long list is one list, and the lines after it are read as before.
-    ChildResult r = Parse("file = " + names + "\nexpert = yes\nmain = " + longmain + "\r\nwalltexture = " +
-                          texture + "\n");
+    ChildResult r = Parse("file = " + names + "\nexpert = yes\nmain = " + longmain +
+                          "\r\nwalltexture = " + texture + "\n");
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 300);
     EXPECT_EQ(r.out.substr(0, r.out.find("=>")), printed + "Expert mode ON.\nMain WAD file: " + longmain +
-                                                      ".\nDefault wall texture: ABCDEFGH.\n");
+                                                     ".\nDefault wall texture: ABCDEFGH.\n");
     r = RunInChild([&] {
         ParseConfigFileOptions((dir + "/TEST.INI").c_str());
         std::printf("%s|%zu|%s|%d\n", ListText(PatchWads).c_str(), std::strlen(MainWad), DefaultWallTexture,
