@@ -61,10 +61,10 @@ uint64_t NameKey(const char *name) {
 
 // The first master entry of each name, so that merging a patch WAD finds an
 // entry without searching the master directory from its head each time.
-// `place` orders an entry against the level markers: the entries there at
-// the start are numbered in directory order and appended ones after them;
-// an entry put inside a level takes the number of that level's marker,
-// since nothing but non-marker entries of that level lies between them.
+// `place` tells whether an entry lies before or after a level marker: the
+// entries there when the merge starts are numbered in directory order and
+// appended ones after them; an entry put inside a level takes the number of
+// that level's marker, as only that level's own entries lie between them.
 struct FirstOfName {
     MDirPtr entry;
     uint64_t place;
