@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -102,6 +103,29 @@ FILE *PlatformOpenFile(const char *name, const char *mode) {
     return std::fopen(real.c_str(), mode);
 }
 
+FILE *PlatformOpenRegularFile(const char *name, bool &notregular) {
+    notregular = false;
+    std::string real = PlatformResolveName(name);
+    struct stat st;
+    if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        notregular = true;
+        return nullptr;
+    }
+    int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notregular = true;
+        ::close(fd);
+        return nullptr;
+    }
+    // Reads of a regular file never wait; the flag goes only for clarity.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 bool PlatformSameFile(const char *a, const char *b) {
     struct stat sa, sb;
     if (::stat(PlatformResolveName(a).c_str(), &sa) != 0) return false;
@@ -131,6 +155,9 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
         // Renaming over a device or a folder would replace it, and over a
         // read-only file would write what may not be written.
         if (!S_ISREG(st.st_mode) || ::access(real.c_str(), W_OK) != 0) return nullptr;
+        // access() lets root write any file; a mode without any write bit
+        // says the file is to stay as it is, whoever saves.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return nullptr;
         if (::lstat(real.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
             char *resolved = ::realpath(real.c_str(), nullptr);
             if (!resolved) return nullptr;
@@ -198,6 +225,10 @@ FILE *PlatformCreateNewFile(const char *name) {
         ::unlink(name);
     }
     return f;
+}
+
+size_t PlatformLongestFileName() {
+    return PATH_MAX - 1;
 }
 
 const char *PlatformTempFolder() {

@@ -14,6 +14,13 @@
 // file that does not exist yet is created with the name as given.  A
 // backslash separates folders as a slash does (LEVELS\E1M1.WAD).
 FILE *PlatformOpenFile(const char *name, const char *mode);
+// Opens an existing file for binary reading (with the case rule above), but
+// only a regular file: a FIFO, a device or a folder is refused without
+// waiting for a writer or touching the device.  The name is checked before
+// opening, and the open descriptor again (opened without blocking), so that
+// a file put in its place meanwhile cannot block either.  Returns null, with
+// notregular set when the name was there but not a regular file.
+FILE *PlatformOpenRegularFile(const char *name, bool &notregular);
 // The name under which an existing file is found (see above), or the name
 // itself when no such file exists.
 std::string PlatformResolveName(const char *name);
@@ -70,6 +77,9 @@ void PlatformDiscardUnfinishedFiles();
 // followed), for binary writing; null when the name exists or the file
 // cannot be created.  Allocates no more than the stream itself.
 FILE *PlatformCreateNewFile(const char *name);
+// The longest file name, folders included, that the system takes (in
+// characters, without the terminating NUL).
+size_t PlatformLongestFileName();
 // The system's temporary folder (TMPDIR, else /tmp).
 const char *PlatformTempFolder();
 // Memory the operating system reports as available, in bytes.

@@ -50,7 +50,9 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
         if (!included(m)) continue;
         if (count % 100 == 0) std::printf("Outputting directory %04d...\r", int(count));
         Directory d = m->dir;
-        d.start = m->dir.start == 0 ? 0 : start;
+        // Only an empty entry keeps start 0; data read from offset 0 of its
+        // source is copied like any other and must not name the header.
+        d.start = m->dir.start == 0 && m->dir.size == 0 ? 0 : start;
         if (m->dir.size > 0) start += m->dir.size;
         WriteBytes(file, &d, sizeof d);
         count++;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -49,6 +50,27 @@ MDirPtr NewMasterEntry(WadPtr wad, const Directory &dir) {
     return m;
 }
 
+// A name as a number, over at most eight characters and stopping at a NUL,
+// so that two names are equal exactly when FindMasterDir takes them to be.
+uint64_t NameKey(const char *name) {
+    uint64_t key = 0;
+    for (int i = 0; i < 8 && name[i]; i++)
+        key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return key;
+}
+
+// The first master entry of each name, so that merging a patch WAD finds an
+// entry without searching the master directory from its head each time.
+// `place` tells whether an entry lies before or after a level marker: the
+// entries there when the merge starts are numbered in directory order and
+// appended ones after them; an entry put inside a level takes the number of
+// that level's marker, as only that level's own entries lie between them.
+struct FirstOfName {
+    MDirPtr entry;
+    uint64_t place;
+};
+using FirstEntries = std::unordered_map<uint64_t, FirstOfName>;
+
 void ReleaseWad(WadPtr w) {
     if (w->fileinfo) std::fclose(w->fileinfo);
     FreeFarMemory(w->directory);
@@ -88,7 +110,10 @@ WadPtr BasicWadOpen(const char *filename) {
     }
     w->dirsize = 0;
     w->dirstart = 0;
-    w->fileinfo = PlatformOpenFile(filename, "rb");
+    // A FIFO or a device would block the program or read endlessly.
+    bool notregular = false;
+    w->fileinfo = PlatformOpenRegularFile(filename, notregular);
+    if (!w->fileinfo && notregular) ProgError("error opening \"%s\" (not a regular file)", filename);
     if (!w->fileinfo) ProgError("error opening \"%s\"", filename);
     w->filesize = PlatformFileSize(w->fileinfo);
     BasicWadRead(w, w->type, 4);
@@ -132,8 +157,10 @@ MDirPtr FindMasterDir(MDirPtr from, const char *name) {
 }
 
 Bool Exists(const char *filename) {
-    FILE *f = PlatformOpenFile(filename, "rb");
-    if (!f) return 0;
+    // Without waiting at a FIFO; opening it as a WAD then says what it is.
+    bool notregular = false;
+    FILE *f = PlatformOpenRegularFile(filename, notregular);
+    if (!f) return notregular ? 1 : 0;
     std::fclose(f);
     return 1;
 }
@@ -163,8 +190,14 @@ void OpenPatchWad(const char *filename) {
     WadPtr w = BasicWadOpen(filename);
     if (std::strncmp(w->type, "PWAD", 4) != 0) ProgError("\"%s\" is not a patch WAD file", filename);
 
-    MDirPtr last = MasterDir;
-    while (last && last->next) last = last->next;
+    FirstEntries first;
+    first.reserve(static_cast<size_t>(w->dirsize) + 1024);
+    uint64_t places = 0;
+    MDirPtr last = nullptr;
+    for (MDirPtr m = MasterDir; m; m = m->next) {
+        first.try_emplace(NameKey(m->dir.name), FirstOfName{m, places++});
+        last = m;
+    }
     auto append = [&](const Directory &dir) {
         MDirPtr m = NewMasterEntry(w, dir);
         if (last)
@@ -172,6 +205,7 @@ void OpenPatchWad(const char *filename) {
         else
             MasterDir = m;
         last = m;
+        first.try_emplace(NameKey(dir.name), FirstOfName{m, places++});
         return m;
     };
 
@@ -179,6 +213,7 @@ void OpenPatchWad(const char *filename) {
     int appended = 0;    // level entries still to append after a new level marker
     int irregular = 0;   // level entries still to place by name in an irregular level
     MDirPtr marker = nullptr;
+    uint64_t markerplace = 0;
     MDirPtr cur = nullptr;
     for (int32_t n = 0; n < w->dirsize; n++) {
         const Directory &d = w->directory[n];
@@ -199,6 +234,13 @@ void OpenPatchWad(const char *filename) {
                 cur->next = tail->next;
                 tail->next = cur;
                 if (last == tail) last = cur;
+                // No entry of this name lies from the marker to here, so
+                // the new one comes first unless one lies before the marker.
+                auto f = first.find(NameKey(d.name));
+                if (f == first.end())
+                    first.emplace(NameKey(d.name), FirstOfName{cur, markerplace});
+                else if (f->second.place >= markerplace)
+                    f->second = FirstOfName{cur, markerplace};
             }
             irregular--;
         } else if (levels > 0) {
@@ -215,7 +257,8 @@ void OpenPatchWad(const char *filename) {
         } else {
             appended = 0;
             irregular = 0;
-            MDirPtr found = FindMasterDir(MasterDir, name);
+            auto f = first.find(NameKey(d.name));
+            MDirPtr found = f == first.end() ? nullptr : f->second.entry;
             if (!found) {
                 std::printf("   [Adding new entry %s]\n", name);
                 cur = append(d);
@@ -227,6 +270,7 @@ void OpenPatchWad(const char *filename) {
                     levels = 10;
                 } else {
                     marker = found;
+                    markerplace = f->second.place;
                     irregular = 10;
                 }
             } else {

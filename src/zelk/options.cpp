@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -154,6 +155,52 @@ bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// The longest value a string option takes from the configuration file: a
+// default texture fills an 8-character name field; every other string
+// option names a file.
+size_t LongestValue(const OptDesc *o) {
+    const void *textures[] = {&DefaultWallTexture, &DefaultLowerTexture, &DefaultUpperTexture,
+                              &DefaultFloorTexture, &DefaultCeilingTexture};
+    for (const void *t : textures)
+        if (o->data_ptr == t) return 8;
+    return PlatformLongestFileName();
+}
+
+size_t LongestWord(const char *s) {
+    size_t longest = 0;
+    while (*s) {
+        size_t n = 0;
+        while (s[n] && !IsBlank(s[n]))
+            n++;
+        if (n > longest) longest = n;
+        s += n;
+        while (IsBlank(*s))
+            s++;
+    }
+    return longest;
+}
+
+// Reads one line, whatever its length, with its line end; false at the end
+// of the file.  A comment is passed over without being kept: only its "#"
+// is returned.
+bool ReadConfigLine(FILE *f, std::string &line) {
+    line.clear();
+    int c = std::getc(f);
+    if (c == EOF) return false;
+    if (c == '#') {
+        while (c != EOF && c != '\n')
+            c = std::getc(f);
+        line.push_back('#');
+        return true;
+    }
+    while (c != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+        c = std::getc(f);
+    }
+    return true;
+}
+
 } // namespace
 
 Bool OptionGiven(const void *variable) {
@@ -250,20 +297,15 @@ void ParseConfigFileOptions(const char *filename) {
         return;
     }
     PlatformFileGuard closer(f);
-    char line[1024];
-    while (std::fgets(line, sizeof line, f)) {
+    std::string text;
+    while (ReadConfigLine(f, text)) {
+        char *line = text.data();
         // Lines written on DOS end in CR LF; take them as the DOS text mode
         // delivers them, without the CR.
         size_t len = std::strlen(line);
         if (len >= 2 && line[len - 2] == '\r' && line[len - 1] == '\n') {
             line[len - 2] = '\n';
             line[--len] = '\0';
-        } else if (len >= 1 && line[len - 1] == '\r') {
-            int c = std::getc(f);
-            if (c == '\n')
-                line[len - 1] = '\n';
-            else if (c != EOF)
-                std::ungetc(c, f);
         }
         if (line[0] == '#' || len < 2) continue;
         if (line[len - 1] == '\n') line[--len] = '\0';
@@ -306,18 +348,24 @@ void ParseConfigFileOptions(const char *filename) {
             SetInteger(o, value);
             break;
         case OPT_STRING: {
+            if (std::strlen(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             char *copy = CopyOf(value);
             *static_cast<const char **>(o->data_ptr) = copy;
             PrintLabel(o->msg_if_true, copy);
             break;
         }
         case OPT_STRINGACC: {
+            if (std::strlen(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             char *copy = CopyOf(value);
             AppendItemToList(static_cast<char ***>(o->data_ptr), copy);
             PrintLabel(o->msg_if_true, copy);
             break;
         }
         case OPT_STRINGLIST:
+            if (LongestWord(value) > LongestValue(o))
+                ProgError("invalid line in %s (value too long)", filename);
             while (*value) {
                 char *word = value;
                 while (*value && !IsBlank(*value))

@@ -265,8 +265,9 @@ TEST_F(AtomicSaveTest, ATargetThatMayNotBeReplacedIsFatalAndStaysAsItWas) {
     ASSERT_EQ(::symlink("nowhere/X.WAD", Path("DANGLING.WAD").c_str()), 0);
     WriteFile(Path("RO.WAD"), old);
     ::chmod(Path("RO.WAD").c_str(), 0444);
-    std::vector<std::string> names = {"FOLDER.WAD", "DANGLING.WAD"};
-    if (::geteuid() != 0) names.push_back("RO.WAD"); // root may write any file
+    // RO.WAD is refused also when the tests run as root, whom the system
+    // would let write it.
+    std::vector<std::string> names = {"FOLDER.WAD", "DANGLING.WAD", "RO.WAD", "ro.wad"};
     for (const std::string &n : names) {
         SCOPED_TRACE(n);
         ChildResult r = RunInChild([&] { SaveLevelData(Path(n).c_str()); });

@@ -263,35 +263,51 @@ TEST_F(ListingsTest, NewMainWadReproducesAWellFormedSource) {
               "Outputting directory 0000...\r" + std::string(28, ' ') + "\r");
 }
 
-TEST_F(ListingsTest, NewDirectoryKeepsZeroStartsAndRunsPositionsOtherwise) {
-    // A source whose data lies out of order, with an empty entry at a non-zero start.
-    Bytes src;
-    for (char c : std::string("IWAD"))
-        src.push_back(static_cast<uint8_t>(c));
-    Put32(src, 4), Put32(src, 12 + 8);
-    Bytes a = {1, 2, 3, 4, 5}, b = {6, 7, 8};
-    src.insert(src.end(), b.begin(), b.end()); // B at 12
-    src.insert(src.end(), a.begin(), a.end()); // A at 15
-    Put32(src, 15), Put32(src, 5), PutName(src, "A");
-    Put32(src, 0), Put32(src, 0), PutName(src, "ZERO");
-    Put32(src, 99), Put32(src, 0), PutName(src, "MARK");
-    Put32(src, 12), Put32(src, 3), PutName(src, "B");
-    WriteFile("ODD.WAD", src);
-    testing::internal::CaptureStdout();
-    OpenMainWad("ODD.WAD");
-    BuildNewMainWad("NEW.WAD", 0);
-    testing::internal::GetCapturedStdout();
-    Bytes want;
-    for (char c : std::string("IWAD"))
-        want.push_back(static_cast<uint8_t>(c));
-    Put32(want, 4), Put32(want, 20);
-    want.insert(want.end(), a.begin(), a.end());
-    want.insert(want.end(), b.begin(), b.end());
-    Put32(want, 12), Put32(want, 5), PutName(want, "A");
-    Put32(want, 0), Put32(want, 0), PutName(want, "ZERO");
-    Put32(want, 17), Put32(want, 0), PutName(want, "MARK");
-    Put32(want, 17), Put32(want, 3), PutName(want, "B");
-    EXPECT_EQ(ReadFile("NEW.WAD"), want);
+TEST_F(ListingsTest, NewDirectoryKeepsZeroStartsOfEmptyEntriesAndRunsPositionsOtherwise) {
+    // A source whose data lies out of order, with an empty entry at a non-zero
+    // start and an entry whose data is the source's own header, at offset 0:
+    // that one is copied and placed like any other, as a new main WAD (B) and
+    // as a compound patch WAD (G) of the source opened as a patch.
+    for (const char *type : {"IWAD", "PWAD"}) {
+        SCOPED_TRACE(type);
+        bool patch = type[0] == 'P';
+        Bytes src;
+        for (const char *c = type; *c; c++)
+            src.push_back(static_cast<uint8_t>(*c));
+        Put32(src, 5), Put32(src, 12 + 8);
+        Bytes a = {1, 2, 3, 4, 5}, b = {6, 7, 8};
+        src.insert(src.end(), b.begin(), b.end()); // B at 12
+        src.insert(src.end(), a.begin(), a.end()); // A at 15
+        Put32(src, 15), Put32(src, 5), PutName(src, "A");
+        Put32(src, 0), Put32(src, 12), PutName(src, "HEAD");
+        Put32(src, 0), Put32(src, 0), PutName(src, "ZERO");
+        Put32(src, 99), Put32(src, 0), PutName(src, "MARK");
+        Put32(src, 12), Put32(src, 3), PutName(src, "B");
+        WriteFile("ODD.WAD", src);
+        Bytes head(src.begin(), src.begin() + 12);
+        ChildResult r = RunInChild([&] {
+            if (patch) {
+                OpenSmallMain();
+                OpenPatchWad("ODD.WAD");
+            } else
+                OpenMainWad("ODD.WAD");
+            BuildNewMainWad("NEW.WAD", patch);
+        });
+        ASSERT_EQ(r.status, 0) << r.out;
+        Bytes want;
+        for (const char *c = type; *c; c++)
+            want.push_back(static_cast<uint8_t>(*c));
+        Put32(want, 5), Put32(want, 32);
+        want.insert(want.end(), a.begin(), a.end());
+        want.insert(want.end(), head.begin(), head.end());
+        want.insert(want.end(), b.begin(), b.end());
+        Put32(want, 12), Put32(want, 5), PutName(want, "A");
+        Put32(want, 17), Put32(want, 12), PutName(want, "HEAD");
+        Put32(want, 0), Put32(want, 0), PutName(want, "ZERO");
+        Put32(want, 29), Put32(want, 0), PutName(want, "MARK");
+        Put32(want, 29), Put32(want, 3), PutName(want, "B");
+        EXPECT_EQ(ReadFile("NEW.WAD"), want);
+    }
 }
 
 TEST_F(ListingsTest, CompoundPatchWadHoldsOnlyWhatThePatchesBring) {

@@ -224,14 +224,69 @@ TEST_F(ConfigFileTest, BadLinesAreFatalNamingTheFile) {
         {"d = yes\n", "Invalid option in " + f + ": \"d\""},
         {"debug = maybe\n", "invalid value for option debug: \"maybe\""},
         {"debug = yes \n", "invalid value for option debug: \"yes \""},
-        // A line longer than the buffer goes in pieces; the second has no "=".
-        {"walltexture = " + std::string(1100, 'X') + "\n", "invalid line in " + f + " (ends prematurely)"},
+        // Values longer than their option takes: a texture name of more than
+        // 8 characters, a file name longer than the system takes.
+        {"walltexture = GRSTNPB12\n", "invalid line in " + f + " (value too long)"},
+        {"ceiltexture = " + std::string(1100, 'X') + "\n", "invalid line in " + f + " (value too long)"},
+        {"main = " + std::string(4096, 'M') + "\n", "invalid line in " + f + " (value too long)"},
+        {"pwad = " + std::string(5000, 'P') + "\r\n", "invalid line in " + f + " (value too long)"},
+        {"file = A.WAD " + std::string(4096, 'F') + " B.WAD\n", "invalid line in " + f + " (value too long)"},
+        // However long the line, what follows a long value is part of it.
+        {"debug = " + std::string(2000, ' ') + "yes" + std::string(2000, ' ') + "x\n",
+         "invalid value for option debug: \"yes" + std::string(2000, ' ') + "x\""},
     };
     for (const Case &c : cases) {
         ChildResult r = Parse(c.text);
         EXPECT_EQ(r.status, 5) << c.text;
         EXPECT_NE(r.out.find(Fatal(c.message)), std::string::npos) << r.out;
     }
+}
+
+TEST_F(ConfigFileTest, ALineIsOneLineWhateverItsLength) {
+    std::string names, listed, printed;
+    for (int i = 0; i < 400; i++) {
+        std::string n = "PATCH" + std::to_string(i) + ".WAD";
+        names += n + (i % 3 ? " " : "   ");
+        listed += (i ? "," : "") + n;
+        printed += "Patch WAD file: " + n + ".\n";
+    }
+    std::string longmain(4095, 'M'), texture = "ABCDEFGH";
+    struct Case {
+        std::string text, out, state;
+    } cases[] = {
+        // A comment runs to its line end: nothing in it is a setting, also
+        // where a buffer of 1,024 characters would have cut it.
+        {"#" + std::string(1022, 'c') + "expert = yes\n", "", "d0 q0 qq0 e0"},
+        {"#" + std::string(1021, 'c') + "\rexpert = yes\r\n", "", "d0 q0 qq0 e0"},
+        {"#" + std::string(100000, 'c') + "file = X.WAD\ndebug = on\n", "Debug mode ON.\n", "d1 q0 qq0 e0"},
+        {"# \n#" + std::string(5000, '#') + "\n", "", "d0 q0 qq0 e0"},
+        {"expert = yes" + std::string(3000, ' ') + "\n", "", "FATAL"},
+        {"quiet =" + std::string(1100, ' ') + "on\r\n", "Quiet mode ON.\n", "d0 q1 qq0 e0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ChildResult r = Parse(c.text);
+        if (c.state == "FATAL") {
+            EXPECT_EQ(r.status, 5); // trailing blanks belong to the value
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.out.substr(0, 300);
+        EXPECT_EQ(r.out.substr(0, r.out.find("=>")), c.out);
+        EXPECT_EQ(r.out.substr(r.out.find("=>") + 3, c.state.size()), c.state);
+    }
+
+    // A long list is one list, and the lines after it are read as before.
+    ChildResult r = Parse("file = " + names + "\nexpert = yes\nmain = " + longmain +
+                          "\r\nwalltexture = " + texture + "\n");
+    EXPECT_EQ(r.status, 0) << r.out.substr(0, 300);
+    EXPECT_EQ(r.out.substr(0, r.out.find("=>")), printed + "Expert mode ON.\nMain WAD file: " + longmain +
+                                                     ".\nDefault wall texture: ABCDEFGH.\n");
+    r = RunInChild([&] {
+        ParseConfigFileOptions((dir + "/TEST.INI").c_str());
+        std::printf("%s|%zu|%s|%d\n", ListText(PatchWads).c_str(), std::strlen(MainWad), DefaultWallTexture,
+                    Expert);
+    });
+    EXPECT_EQ(r.out.substr(r.out.rfind(".\n") + 2), listed + "|4095|ABCDEFGH|1\n");
 }
 
 TEST_F(ConfigFileTest, MissingFileIsOnlyAWarning) {
