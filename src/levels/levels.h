@@ -128,6 +128,14 @@ int SortTextures(const void *a, const void *b);
 // nothing is written and the change flags stay as they were.
 struct Node;
 Bool SaveLevelData(const char *outfile);
+// Saving into an open patch WAD: the next SaveLevelData(outfile) copies the
+// level's unchanged entries from wad's file while it writes the new file
+// beside it; only when the new file is complete does wad's file take the
+// name backup (replacing a file of that name) and the new file the name
+// outfile, and wad's record then reads from backup.  A save that fails or
+// is refused renames nothing.  Every save forgets this; it applies only to
+// a save under that same outfile.
+void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup);
 // Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
 void SaveNodes(FILE *file, Node *node);
 // Releases the node subtree.

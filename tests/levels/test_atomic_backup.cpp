@@ -1,6 +1,6 @@
-// Saving into the open patch WAD with the new way of writing: the open file
-// becomes the .BAK, the unchanged entries are copied from it while the new
-// file is written beside, and the new file then takes the old name.
+// Saving into the open patch WAD: the unchanged entries are copied from the
+// open file while the new file is written beside it; only then does the old
+// file become the .BAK and the new file take its name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,7 +75,7 @@ TEST_F(BackupSaveTest, SavingIntoTheOpenPatchCopiesTheUnchangedEntriesFromItsBac
         char *name = GetWadFileName(1, 1);
         ASSERT_NE(name, nullptr);
         EXPECT_STREQ(name, "MYLEVEL.WAD");
-        EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), before);
+        EXPECT_EQ(fixture::ReadFile("MYLEVEL.WAD"), before) << "renamed before the save";
         Bool ok = 0;
         Quietly([&] { ok = SaveLevelData(name); });
         FreeMemory(name);
@@ -91,7 +91,7 @@ TEST_F(BackupSaveTest, SavingIntoTheOpenPatchCopiesTheUnchangedEntriesFromItsBac
         EXPECT_EQ(s["NODES"], l.nodes);
         EXPECT_EQ(s["REJECT"], l.reject);
         EXPECT_EQ(s["BLOCKMAP"], l.blockmap);
-        EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), before) << "the backup changed while it was read";
+        EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), before);
         EXPECT_EQ(Files(), (std::set<std::string>{"MAIN.WAD", "MYLEVEL.WAD", "MYLEVEL.BAK"}));
         // The level now comes from the new file; the next save backs it up.
         EXPECT_STREQ(Level->wadfile->filename, "MYLEVEL.WAD");
