@@ -63,7 +63,7 @@ const char *SaveProblem(const char *name) {
     case PLATFORM_FILE_SPECIAL:
         return "it is a device or a FIFO, not a file";
     case PLATFORM_FILE_DANGLING:
-        return "it is a link to a file that does not exist";
+        return "it is a link to nothing";
     case PLATFORM_FILE_NO_FOLDER:
         return "its folder does not exist";
     case PLATFORM_FILE_READ_ONLY:
