@@ -73,12 +73,12 @@ enum {
 // it creates is removed at once): PLATFORM_FILE_OK when it does not.
 enum {
     PLATFORM_FILE_OK,
-    PLATFORM_FILE_FOLDER,      // the name is a folder
-    PLATFORM_FILE_SPECIAL,     // a FIFO, a device or a socket
-    PLATFORM_FILE_DANGLING,    // a symbolic link to nothing
-    PLATFORM_FILE_NO_FOLDER,   // the folder it would be in does not exist
-    PLATFORM_FILE_READ_ONLY,   // an existing file that may not be written
-    PLATFORM_FILE_NOT_CREATED  // its folder takes no new file
+    PLATFORM_FILE_FOLDER,     // the name is a folder
+    PLATFORM_FILE_SPECIAL,    // a FIFO, a device or a socket
+    PLATFORM_FILE_DANGLING,   // a symbolic link to nothing
+    PLATFORM_FILE_NO_FOLDER,  // the folder it would be in does not exist
+    PLATFORM_FILE_READ_ONLY,  // an existing file that may not be written
+    PLATFORM_FILE_NOT_CREATED // its folder takes no new file
 };
 int PlatformCheckFileBeside(const char *name);
 // Closes and removes a file from PlatformCreateFileBeside without putting it
