@@ -164,7 +164,9 @@ class SaveFaultTest : public BackupSaveTest {
         char *name = GetWadFileName(1, 1);
         if (!name) std::exit(4);
         fault();
-        return SaveLevelData(name);
+        Bool ok = SaveLevelData(name);
+        FreeMemory(name);
+        return ok;
     }
     // The files of the folder and what they hold; a folder reads as "/"
     // followed by its files' names.  Rescue files and the temporary folder
