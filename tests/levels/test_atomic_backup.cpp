@@ -117,8 +117,8 @@ namespace {
 // Faults during a save, into the open patch WAD the level came from and into
 // a file that is not open: what each name holds afterwards.  Every session
 // runs in a child, which opens the WADs, loads E1M1 from MYLEVEL.WAD, moves
-// a Thing and drags nothing (the geometry counts as changed, so everything
-// is rebuilt), chooses the file in the dialog, meets its fault and saves.
+// a Thing and marks the geometry changed (so that everything is rebuilt),
+// chooses the file in the dialog, meets its fault and saves.
 class SaveFaultTest : public BackupSaveTest {
   protected:
     // A fresh folder: MAIN.WAD, MYLEVEL.WAD holding the level, an older
