@@ -5,11 +5,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -264,6 +268,43 @@ TEST_F(SaveFaultTest, AFailedOrRefusedSaveRenamesNothing) {
                 before["MYLEVEL.BAK"] = {'/', 'K', 'E', 'E', 'P', ' '}; // the folder as it was made
             EXPECT_EQ(Contents(), before);
         }
+}
+
+TEST_F(SaveFaultTest, AFullDiskRenamesNothing) {
+    // A small file system of its own over the test's folder.
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string dir;
+        fs::path back;
+        ~Unmount() {
+            fs::current_path(back);
+            ::umount(dir.c_str());
+        }
+    } unmount{dir, old};
+    fs::current_path(dir); // into the mounted folder
+    Prepare(levelfix::RowOfRooms(60));
+    ASSERT_EQ(fixture::RunInChild([&] { std::exit(Session("REF.WAD", [] {}) ? 0 : 3); }).status, 0);
+    const uint64_t total = fixture::ReadFile("REF.WAD").size();
+    for (const std::string target : Targets) {
+        SCOPED_TRACE("saving into " + target);
+        Prepare(levelfix::RowOfRooms(60));
+        fixture::ChildResult r = fixture::RunInChild([&] {
+            Session(target, [&] {
+                // The disk fills up half-way through the new file.
+                struct statvfs sv;
+                ASSERT_EQ(::statvfs(".", &sv), 0);
+                uint64_t space = uint64_t(sv.f_bavail) * sv.f_frsize;
+                ASSERT_GT(space, total);
+                fixture::WriteFile("FILLER", fixture::Bytes(space - total / 2, 0));
+            });
+            std::exit(0);
+        });
+        EXPECT_EQ(r.status, 5) << r.out;
+        EXPECT_NE(r.out.find("Program Error: *** error writing to file ***"), std::string::npos) << r.out;
+        fs::remove("FILLER");
+        EXPECT_EQ(Contents(), before);
+    }
 }
 
 TEST_F(SaveFaultTest, AKillAtAnyMomentLeavesTheOldFileOrTheCompleteNewOne) {
