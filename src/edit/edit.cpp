@@ -9,6 +9,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/save.h"
 #include "memory/memory.h"
 #include "menus/menus.h"
 #include "mouse/mouse.h"
@@ -51,22 +52,36 @@ bool BackupIsFree(WadPtr w, const char *answer, const std::string &backup) {
     return true;
 }
 
-// Keeps the open WAD w readable under its backup name while the answer is
-// written anew.
-void MakeBackup(WadPtr w, const char *answer, const std::string &backup) {
-    char *newname = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(backup.size() + 1)));
-    std::memcpy(newname, backup.c_str(), backup.size() + 1);
-    FreeFarMemory(w->filename);
-    w->filename = newname;
-    if (w->fileinfo) std::fclose(w->fileinfo);
-    w->fileinfo = nullptr;
-    if (PlatformRename(answer, w->filename) != 0) {
-        if (PlatformRemove(w->filename) != 0) ProgError("could not delete file \"%s\"", w->filename);
-        if (PlatformRename(answer, w->filename) != 0)
-            ProgError("could not rename \"%s\" to \"%s\"", answer, w->filename);
+// Why a save into the name would fail, for the message box; null when it
+// would not.
+const char *SaveProblem(const char *name) {
+    switch (PlatformCheckFileBeside(name)) {
+    case PLATFORM_FILE_OK:
+        return nullptr;
+    case PLATFORM_FILE_FOLDER:
+        return "it is a folder";
+    case PLATFORM_FILE_SPECIAL:
+        return "it is a device or a FIFO, not a file";
+    case PLATFORM_FILE_DANGLING:
+        return "it is a link to nothing";
+    case PLATFORM_FILE_NO_FOLDER:
+        return "its folder does not exist";
+    case PLATFORM_FILE_READ_ONLY:
+        return "the file is read-only";
+    default:
+        return "no new file can be created in its folder";
     }
-    w->fileinfo = PlatformOpenFile(w->filename, "rb");
-    if (!w->fileinfo) ProgError("could not reopen file \"%s\"", w->filename);
+}
+
+// Tells the user why the answer cannot be used; the dialog then asks again.
+void RefuseName(const char *name, const char *why) {
+    char line[120];
+    std::snprintf(line, sizeof line, "Unable to open file \"%s\": %s.", name, why);
+    // A line wider than the screen names the problem only.
+    if (8 * static_cast<int>(std::strlen(line)) + 22 > ScrMaxX)
+        std::snprintf(line, sizeof line, "Unable to open this file: %s.", why);
+    Beep();
+    Notify(-1, -1, line, "Please choose another name for the new WAD file.");
 }
 
 } // namespace
@@ -140,11 +155,16 @@ char *GetWadFileName(int episode, int mission) {
             FreeMemory(name);
             return nullptr;
         }
+        if (const char *why = SaveProblem(name)) {
+            RefuseName(name, why);
+            continue;
+        }
         WadPtr w = OpenWadNamed(name);
         if (!w) return name;
         std::string backup = BackupName(w->filename);
         if (BackupIsFree(w, name, backup)) {
-            MakeBackup(w, name, backup);
+            // The save renames the file only once the new one is complete.
+            SetSaveBackup(w, name, backup.c_str());
             return name;
         }
         // Renaming would replace or delete a file that is still read.

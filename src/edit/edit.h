@@ -24,8 +24,10 @@ void SelectLevel(int *episode, int *mission);
 // Asks for the name of the WAD file to save the level into; null when the
 // user cancelled.  The name (at most 79 characters, in a block of 80 bytes
 // from GetMemory) belongs to the caller, who releases it with FreeMemory.
-// Saving over an open patch WAD first renames that file to its backup name
-// (extension .BAK) and keeps reading it from there.
+// A name that cannot be saved into (a folder, a device, a link to nothing, a
+// missing folder, ...) is refused with a message and asked again.  Saving
+// over an open patch WAD makes the save keep that file under its backup
+// name (extension .BAK), renamed only once the new file is complete.
 char *GetWadFileName(int episode, int mission);
 
 // ---- The editor loop ------------------------------------------------------

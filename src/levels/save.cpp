@@ -174,6 +174,45 @@ void RestoreVertexes(int16_t count) {
 // file stays as it was until then, whatever goes wrong in between.
 std::string TempName, TargetName;
 
+// The open patch WAD that the next save into its name keeps as a backup.
+WadPtr BackupWad = nullptr;
+std::string BackupFor, BackupAs;
+
+// The backup the save of outfile is to make: the open WAD, or none.
+WadPtr TakeSaveBackup(const char *outfile, std::string &backup) {
+    WadPtr keep = nullptr;
+    if (BackupWad && BackupFor == outfile)
+        for (WadPtr w = WadFileList; w; w = w->next)
+            if (w == BackupWad) keep = w;
+    backup = BackupAs;
+    BackupWad = nullptr;
+    return keep;
+}
+
+// Puts the new file in place; with a backup to make, the old file keeps
+// being read under the backup name.
+void ReplaceOldFile(FILE *file, const char *outfile, WadPtr keep, const std::string &backup) {
+    if (!keep) {
+        if (PlatformReplaceFile(file, TempName, TargetName) != 0) ProgError("error writing to file");
+        return;
+    }
+    switch (PlatformReplaceFileKeepingOld(file, TempName, TargetName, backup.c_str())) {
+    case 0:
+        break;
+    case PLATFORM_BACKUP_NOT_DELETED:
+        ProgError("could not delete file \"%s\"", backup.c_str());
+    case PLATFORM_BACKUP_NOT_RENAMED:
+        ProgError("could not rename \"%s\" to \"%s\"", outfile, backup.c_str());
+    default:
+        ProgError("error writing to file");
+    }
+    // Its stream reads the same file under the new name.
+    char *newname = static_cast<char *>(GetFarMemory(static_cast<uint32_t>(backup.size() + 1)));
+    std::memcpy(newname, backup.c_str(), backup.size() + 1);
+    FreeFarMemory(keep->filename);
+    keep->filename = newname;
+}
+
 // A save that cannot give the game a usable level: nothing is written, the
 // old file stays as it was, and the level stays marked as changed.
 Bool RefuseSave(FILE *file, const char * /*outfile*/, int16_t oldnumvertexes, const char *line1,
@@ -226,6 +265,12 @@ void PutNodes(Bytes &b, Node *node) {
 
 } // namespace
 
+void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup) {
+    BackupWad = wad;
+    BackupFor = outfile;
+    BackupAs = backup;
+}
+
 void SaveNodes(FILE *file, Node *node) {
     if (!node) return;
     // One write for the whole tree.
@@ -250,6 +295,8 @@ Bool SaveLevelData(const char *outfile) {
     SaveUiMessage("Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldnumvertexes = NumVertexes;
+    std::string backup;
+    WadPtr keep = TakeSaveBackup(outfile, backup);
 
     FILE *file = PlatformCreateFileBeside(outfile, TempName, TargetName);
     if (!file) ProgError("Unable to open file \"%s\"", outfile);
@@ -367,7 +414,7 @@ Bool SaveLevelData(const char *outfile) {
     Bytes offset;
     Put32(offset, pos);
     WriteBuffer(file, offset);
-    if (PlatformReplaceFile(file, TempName, TargetName) != 0) ProgError("error writing to file");
+    ReplaceOldFile(file, outfile, keep, backup);
 
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);

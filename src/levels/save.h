@@ -6,6 +6,9 @@
 
 #include "zelk/talverin.h"
 
+struct WadFileInfo;
+typedef WadFileInfo *WadPtr;
+
 // Saves the level as a patch WAD holding exactly this level.
 // Rebuilds the derived data first when the geometry changed (asking unless
 // Expert is set), then reopens the file as a patch WAD.  The file is written
@@ -16,6 +19,14 @@
 // nothing is written and the change flags stay as they were.
 struct Node;
 Bool SaveLevelData(const char *outfile);
+// Saving into an open patch WAD: the next SaveLevelData(outfile) copies the
+// level's unchanged entries from wad's file while it writes the new file
+// beside it; only when the new file is complete does wad's file take the
+// name backup (replacing a file of that name) and the new file the name
+// outfile, and wad's record then reads from backup.  A save that fails or
+// is refused renames nothing.  Every save forgets this; it applies only to
+// a save under that same outfile.
+void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup);
 // Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
 void SaveNodes(FILE *file, Node *node);
 // Releases the node subtree.

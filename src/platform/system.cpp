@@ -58,6 +58,35 @@ std::string FindInFolder(const std::string &folder, const std::string &part) {
     return found;
 }
 
+// Flushes, writes to disk and closes a new file; false when any of it failed.
+bool FinishFile(FILE *f) {
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    // A file system that cannot sync this file has nothing more to write.
+    if (ok && ::fsync(::fileno(f)) != 0 && errno != EINVAL) ok = false;
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+// Swaps the names of two files in one step; false when the file system
+// cannot.
+bool ExchangeNames(const std::string &a, const std::string &b) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    (void)a, (void)b;
+    return false;
+#endif
+}
+
+// Gives a file the backup name, removing what holds that name when a rename
+// cannot replace it.
+int MoveToBackup(const std::string &from, const std::string &backup) {
+    if (::rename(from.c_str(), backup.c_str()) == 0) return 0;
+    if (std::remove(backup.c_str()) != 0) return PLATFORM_BACKUP_NOT_DELETED;
+    if (::rename(from.c_str(), backup.c_str()) != 0) return PLATFORM_BACKUP_NOT_RENAMED;
+    return 0;
+}
+
 } // namespace
 
 std::string PlatformResolveName(const char *name) {
@@ -191,10 +220,7 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
 }
 
 int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target) {
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
-    // A file system that cannot sync this file has nothing more to write.
-    if (ok && ::fsync(::fileno(f)) != 0 && errno != EINVAL) ok = false;
-    if (std::fclose(f) != 0) ok = false;
+    bool ok = FinishFile(f);
     if (ok && ::rename(tempname.c_str(), target.c_str()) != 0) ok = false;
     if (ok)
         SyncFolderOf(target);
@@ -202,6 +228,65 @@ int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string 
         ::unlink(tempname.c_str());
     ForgetUnfinished(tempname);
     return ok ? 0 : -1;
+}
+
+int PlatformReplaceFileKeepingOld(FILE *f, const std::string &tempname, const std::string &target,
+                                  const char *backup) {
+    std::string bak = PlatformResolveName(backup);
+    int result = 0;
+    if (!FinishFile(f)) {
+        result = PLATFORM_NOT_WRITTEN;
+    } else if (ExchangeNames(tempname, target)) {
+        // The new file has the name now; the old one, under the temporary
+        // name, must never be removed as an unfinished file.
+        ForgetUnfinished(tempname);
+        result = MoveToBackup(tempname, bak);
+        if (result == 0) {
+            SyncFolderOf(target);
+            SyncFolderOf(bak);
+            return 0;
+        }
+        if (!ExchangeNames(tempname, target)) return result; // both files kept, whatever their names
+    } else {
+        // A file system that cannot swap names: the old file is moved aside
+        // just before the new one takes its name.
+        result = MoveToBackup(target, bak);
+        if (result == 0 && ::rename(tempname.c_str(), target.c_str()) != 0) {
+            ::rename(bak.c_str(), target.c_str());
+            result = PLATFORM_NOT_WRITTEN;
+        }
+        if (result == 0) {
+            ForgetUnfinished(tempname);
+            SyncFolderOf(target);
+            SyncFolderOf(bak);
+            return 0;
+        }
+    }
+    ::unlink(tempname.c_str());
+    ForgetUnfinished(tempname);
+    return result;
+}
+
+int PlatformCheckFileBeside(const char *name) {
+    std::string tempname, target;
+    if (FILE *f = PlatformCreateFileBeside(name, tempname, target)) {
+        PlatformAbandonFile(f, tempname);
+        return PLATFORM_FILE_OK;
+    }
+    std::string real = PlatformResolveName(name);
+    struct stat st, lst;
+    if (!real.empty() && ::lstat(real.c_str(), &lst) == 0) {
+        if (::stat(real.c_str(), &st) != 0)
+            return S_ISLNK(lst.st_mode) ? PLATFORM_FILE_DANGLING : PLATFORM_FILE_NOT_CREATED;
+        if (S_ISDIR(st.st_mode)) return PLATFORM_FILE_FOLDER;
+        if (!S_ISREG(st.st_mode)) return PLATFORM_FILE_SPECIAL;
+        if (!(st.st_mode & 0222) || ::access(real.c_str(), W_OK) != 0) return PLATFORM_FILE_READ_ONLY;
+        return PLATFORM_FILE_NOT_CREATED;
+    }
+    size_t slash = real.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return PLATFORM_FILE_NO_FOLDER;
+    return PLATFORM_FILE_NOT_CREATED;
 }
 
 void PlatformAbandonFile(FILE *f, const std::string &tempname) {

@@ -67,6 +67,32 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
 // target.  Returns 0; on any failure -1, with the new file removed and the
 // target as it was.
 int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target);
+// As PlatformReplaceFile, for a target that is kept under the name backup
+// (the case rule above; a file of that name is replaced): the new file and
+// the target swap names in one step where the file system can, so that the
+// target's name always gives the old file or the complete new one, and the
+// old file then takes the backup name.  A stream still open on the old file
+// goes on reading it there.  Returns 0, or one of the results below with the
+// new file removed and nothing renamed.
+int PlatformReplaceFileKeepingOld(FILE *f, const std::string &tempname, const std::string &target,
+                                  const char *backup);
+enum {
+    PLATFORM_NOT_WRITTEN = -1,        // the new file could not be completed
+    PLATFORM_BACKUP_NOT_DELETED = -2, // the backup name is held by what cannot be removed
+    PLATFORM_BACKUP_NOT_RENAMED = -3  // the old file could not take the backup name
+};
+// Why PlatformCreateFileBeside refuses a name, found by trying it (the file
+// it creates is removed at once): PLATFORM_FILE_OK when it does not.
+enum {
+    PLATFORM_FILE_OK,
+    PLATFORM_FILE_FOLDER,     // the name is a folder
+    PLATFORM_FILE_SPECIAL,    // a FIFO, a device or a socket
+    PLATFORM_FILE_DANGLING,   // a symbolic link to nothing
+    PLATFORM_FILE_NO_FOLDER,  // the folder it would be in does not exist
+    PLATFORM_FILE_READ_ONLY,  // an existing file that may not be written
+    PLATFORM_FILE_NOT_CREATED // its folder takes no new file
+};
+int PlatformCheckFileBeside(const char *name);
 // Closes and removes a file from PlatformCreateFileBeside without putting it
 // in place.
 void PlatformAbandonFile(FILE *f, const std::string &tempname);

@@ -3,12 +3,16 @@
 // files' level data and a few screens against expected images.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,6 +294,52 @@ TEST_F(EditorProgram, SaveAsAnotherLevelNumber) {
         for (const char *n : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"})
             EXPECT_EQ(saved[n], orig[n]) << file << " " << n;
     }
+}
+
+TEST_F(EditorProgram, ANameThatCannotBeSavedIntoIsAskedAgain) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Path("DIR.WAD"));
+    ASSERT_EQ(::mkfifo(Path("FIFO.WAD").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("nowhere/X.WAD", Path("DANGLING.WAD").c_str()), 0);
+    const struct {
+        const char *name;    // typed into the dialog
+        const char *message; // the first line of the message box
+    } bad[] = {
+        {"dir.wad", "Unable to open file \"DIR.WAD\": it is a folder."},
+        {"fifo.wad", "Unable to open file \"FIFO.WAD\": it is a device or a FIFO, not a file."},
+        {"/dev/null", "Unable to open file \"/DEV/NULL\": it is a device or a FIFO, not a file."},
+        {"dangling.wad", "Unable to open file \"DANGLING.WAD\": it is a link to nothing."},
+        {"nosuch\\new.wad", "Unable to open file \"NOSUCH\\NEW.WAD\": its folder does not exist."},
+    };
+    // A Thing inserted, then F2 with each bad name and at last a good one;
+    // after the save Esc leaves at once.
+    std::vector<std::string> script = {At(100, -40), "key Ins", "key F2"};
+    for (size_t i = 0; i < std::size(bad); i++) {
+        script.push_back(std::string("type ") + bad[i].name);
+        script.push_back("key Enter");
+        script.push_back("shot " + Path("refused" + std::to_string(i) + ".png"));
+        script.push_back("key Space");
+    }
+    for (const char *line : {"type good.wad", "key Enter", "key Esc"})
+        script.push_back(line);
+    fixture::ChildResult r = Run("E 1 1\nQ\n", script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Program Error"), std::string::npos) << r.out;
+    for (size_t i = 0; i < std::size(bad); i++)
+        EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(Path("refused" + std::to_string(i) + ".png")),
+                                       bad[i].message))
+            << bad[i].name;
+    auto saved = LevelEntries(ReadWad(Path("GOOD.WAD")), "E1M1");
+    EXPECT_EQ(saved["THINGS"].size(), 9u * 10);
+    // The bad names are as they were, and nothing else was written.
+    EXPECT_TRUE(fs::is_empty(Path("DIR.WAD")));
+    EXPECT_TRUE(fs::is_fifo(Path("FIFO.WAD")));
+    EXPECT_TRUE(fs::is_symlink(Path("DANGLING.WAD")));
+    std::set<std::string> files;
+    for (auto &e : fs::directory_iterator(dir))
+        if (e.path().extension() != ".png") files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"MAIN.WAD", "input.txt", "GOOD.WAD", "DIR.WAD", "FIFO.WAD",
+                                            "DANGLING.WAD"}));
 }
 
 TEST_F(EditorProgram, EditWithoutLevelOffersTheList) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "edit/editor_fixture.h"
+#include "nodes/save_fixture.h"
 
 using editfix::EditorTest;
 
@@ -52,7 +53,12 @@ class FileTest : public EditorTest {
         if (name) FreeMemory(name);
         return s;
     }
-    static bool Exists(const char *n) { return std::filesystem::exists(n); }
+    static bool SaveQuietly(const char *name) {
+        testing::internal::CaptureStdout();
+        Bool ok = SaveLevelData(name);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    }
     static bool IsOpen(const char *n) {
         for (WadPtr w = WadFileList; w; w = w->next)
             if (std::strcmp(w->filename, n) == 0) return w->fileinfo != nullptr;
@@ -104,30 +110,40 @@ TEST_F(FileTest, NeverWritesTheMainWad) {
 }
 
 TEST_F(FileTest, SavingOverAnOpenPatchKeepsItAsBackup) {
-    OpenMainHere(MainWithLevels({"E1M1"}));
+    OpenMainHere(MainWithLevels({"E1M1", "E1M2"}));
     fixture::Wad patch = PatchWithLevel("E1M1");
+    patch.AddLevel("E1M2", fixture::SquareRoom());
     OpenPatchHere(patch, "MYLEVEL.WAD");
     fixture::WriteFile("MYLEVEL.BAK", {1, 2, 3}); // an older backup, replaced
     OpenDisplay();
     Load(1, 1);
     EXPECT_EQ(Ask({"key Enter"}), "MYLEVEL.WAD");
-    EXPECT_FALSE(Exists("MYLEVEL.WAD"));
-    EXPECT_TRUE(IsOpen("MYLEVEL.BAK"));
+    // Nothing is renamed before the new file is complete.
+    EXPECT_EQ(fixture::ReadFile("MYLEVEL.WAD"), patch.Build());
+    EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), fixture::Bytes({1, 2, 3}));
+    EXPECT_TRUE(SaveQuietly("MYLEVEL.WAD"));
     EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), patch.Build());
-    // The level's lumps are still read from the backup.
+    savefix::Saved saved = savefix::ReadSaved("MYLEVEL.WAD");
+    EXPECT_EQ(saved.names.size(), 11u);
+    EXPECT_EQ(saved.names[0], "E1M1");
+    // E1M2 is still read from the backup.
+    EXPECT_TRUE(IsOpen("MYLEVEL.BAK"));
+    EXPECT_STREQ(FindMasterDir(MasterDir, "E1M2")->wadfile->filename, "MYLEVEL.BAK");
     ForgetLevelData();
-    Load(1, 1);
+    Load(1, 2);
     EXPECT_EQ(NumLineDefs, 4);
 }
 
 TEST_F(FileTest, BackupOfANameWithoutDotAppendsTheExtension) {
     OpenMainHere(MainWithLevels({"E1M1"}));
-    OpenPatchHere(PatchWithLevel("E1M1"), "MYLEVEL");
+    fixture::Wad patch = PatchWithLevel("E1M1");
+    OpenPatchHere(patch, "MYLEVEL");
     OpenDisplay();
     Load(1, 1);
     EXPECT_EQ(Ask({"key Enter"}), "MYLEVEL");
-    EXPECT_TRUE(IsOpen("MYLEVEL.BAK"));
-    EXPECT_FALSE(Exists("MYLEVEL"));
+    EXPECT_TRUE(SaveQuietly("MYLEVEL"));
+    EXPECT_EQ(fixture::ReadFile("MYLEVEL.BAK"), patch.Build());
+    EXPECT_EQ(savefix::ReadSaved("MYLEVEL").names.size(), 11u);
 }
 
 TEST_F(FileTest, BackupThatIsStillReadIsRefused) {

@@ -2,8 +2,12 @@
 // upper case, folders separated by backslashes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/system.h"
@@ -84,5 +88,99 @@ TEST(Files, NamesCompareWithoutCase) {
         int r = c.n ? PlatformCompareNoCaseN(c.a, c.b, c.n) : PlatformCompareNoCase(c.a, c.b);
         int sign = r < 0 ? -1 : r > 0 ? 1 : 0;
         EXPECT_EQ(sign, c.sign) << '"' << c.a << "\" against \"" << c.b << "\" n " << c.n;
+    }
+}
+
+TEST(Files, WhyANameCannotTakeANewFile) {
+    std::string dir = fixture::TempDir("files");
+    namespace fs = std::filesystem;
+    fs::create_directory(dir + "/folder.wad");
+    ASSERT_EQ(::mkfifo((dir + "/fifo.wad").c_str(), 0600), 0);
+    // A link to nothing is found by its exact name only.
+    ASSERT_EQ(::symlink("nowhere/x.wad", (dir + "/DANGLING.WAD").c_str()), 0);
+    fixture::WriteFile(dir + "/old.wad", fixture::Bytes(3, 7));
+    fixture::WriteFile(dir + "/ro.wad", fixture::Bytes(3, 7));
+    ::chmod((dir + "/ro.wad").c_str(), 0444);
+    fs::create_directory(dir + "/locked");
+    ::chmod((dir + "/locked").c_str(), 0555);
+    bool root = ::geteuid() == 0; // root may write any file and any folder
+    const struct {
+        std::string name;
+        int problem;
+    } cases[] = {
+        {dir + "\\OLD.WAD", PLATFORM_FILE_OK},
+        {dir + "\\NEW.WAD", PLATFORM_FILE_OK},
+        {dir + "\\FOLDER.WAD", PLATFORM_FILE_FOLDER},
+        {dir + "\\FOLDER.WAD\\", PLATFORM_FILE_FOLDER},
+        {dir + "\\FIFO.WAD", PLATFORM_FILE_SPECIAL}, // never opened, so nothing blocks
+        {"/DEV/NULL", PLATFORM_FILE_SPECIAL},
+        {dir + "\\DANGLING.WAD", PLATFORM_FILE_DANGLING},
+        {dir + "\\NOSUCH\\NEW.WAD", PLATFORM_FILE_NO_FOLDER},
+        {dir + "\\OLD.WAD\\NEW.WAD", PLATFORM_FILE_NO_FOLDER},
+        {dir + "\\RO.WAD", PLATFORM_FILE_READ_ONLY}, // the mode bits rule, for root too
+        {dir + "\\LOCKED\\NEW.WAD", root ? PLATFORM_FILE_OK : PLATFORM_FILE_NOT_CREATED},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlatformCheckFileBeside(c.name.c_str()), c.problem) << c.name;
+    // Trying leaves nothing behind.
+    std::set<std::string> names;
+    for (auto &e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"folder.wad", "fifo.wad", "DANGLING.WAD", "old.wad", "ro.wad",
+                                            "locked"}));
+    EXPECT_TRUE(fs::is_empty(dir + "/locked"));
+    EXPECT_TRUE(fs::is_empty(dir + "/folder.wad"));
+    ::chmod((dir + "/locked").c_str(), 0755);
+    fs::remove_all(dir);
+}
+
+TEST(Files, ReplacingAFileKeepsTheOldOneAsBackup) {
+    namespace fs = std::filesystem;
+    const fixture::Bytes oldbytes(5, 1), newbytes(9, 2), stale(2, 3);
+    const struct {
+        const char *what;
+        bool bakfolder; // the backup name is a folder holding a file
+        int result;
+    } cases[] = {
+        {"an older backup is replaced", false, 0},
+        {"a backup name that cannot be freed", true, PLATFORM_BACKUP_NOT_DELETED},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = fixture::TempDir("files");
+        std::string target = dir + "/MY.WAD", bak = dir + "/MY.BAK";
+        fixture::WriteFile(target, oldbytes);
+        if (c.bakfolder) {
+            fs::create_directory(bak);
+            fixture::WriteFile(bak + "/KEEP", stale);
+        } else {
+            fixture::WriteFile(bak, stale);
+        }
+        FILE *reader = PlatformOpenFile(target.c_str(), "rb"); // the open WAD
+        ASSERT_NE(reader, nullptr);
+        std::string tempname, realtarget;
+        FILE *f = PlatformCreateFileBeside(target.c_str(), tempname, realtarget);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(newbytes.data(), 1, newbytes.size(), f), newbytes.size());
+        EXPECT_EQ(PlatformReplaceFileKeepingOld(f, tempname, realtarget, (dir + "\\my.bak").c_str()),
+                  c.result);
+        EXPECT_FALSE(fs::exists(tempname));
+        if (c.result == 0) {
+            EXPECT_EQ(fixture::ReadFile(target), newbytes);
+            EXPECT_EQ(fixture::ReadFile(bak), oldbytes);
+        } else {
+            EXPECT_EQ(fixture::ReadFile(target), oldbytes);
+            EXPECT_EQ(fixture::ReadFile(bak + "/KEEP"), stale);
+        }
+        // The stream still reads the old file, under whatever name it has.
+        fixture::Bytes got(oldbytes.size() + 1);
+        std::rewind(reader);
+        EXPECT_EQ(std::fread(got.data(), 1, got.size(), reader), oldbytes.size());
+        got.resize(oldbytes.size());
+        EXPECT_EQ(got, oldbytes);
+        std::fclose(reader);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
+            << "only MY.WAD and MY.BAK";
+        fs::remove_all(dir);
     }
 }
