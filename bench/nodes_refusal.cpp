@@ -1,6 +1,7 @@
 // How long a save takes to refuse a level whose nodes would need more than
-// 32767 segs or vertices: levels of random one-sided LineDefs between random
-// vertices (every few LineDefs cross), saved as talverin-bsp saves them.
+// 32767 segs or vertices: levels of random LineDefs between random vertices
+// (most of them cross many others), one-sided and two-sided, saved as
+// talverin-bsp saves them.
 // Usage: nodes_refusal [THREADS] [LINEDEFS ...]   (default: 1 2000 8000 32767)
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,7 @@
 
 namespace {
 
-fixture::LevelData RandomLevel(int linedefs, unsigned seed) {
+fixture::LevelData RandomLevel(int linedefs, bool twosided, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> coord(-8000, 8000);
     fixture::LevelData l;
@@ -30,11 +31,13 @@ fixture::LevelData RandomLevel(int linedefs, unsigned seed) {
     std::uniform_int_distribution<int> vertex(0, nvertexes - 1);
     l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
     l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
+    l.sidedefs.push_back({0, 0, "-", "-", "-", 0});
     for (int i = 0; i < linedefs; i++) {
         int a = vertex(rng), b = vertex(rng);
         while (b == a)
             b = vertex(rng);
-        l.linedefs.push_back({int16_t(a), int16_t(b), 1, 0, 0, 0, -1});
+        l.linedefs.push_back({int16_t(a), int16_t(b), int16_t(twosided ? 4 : 1), 0, 0, 0,
+                              int16_t(twosided ? 1 : -1)});
     }
     l.things = {{16, 16, 90, 1, 7}};
     return l;
@@ -58,22 +61,23 @@ int main(int argc, char **argv) {
     // The loader's and the saver's messages go nowhere; results go to
     // standard error.
     if (!std::freopen("/dev/null", "w", stdout)) return 1;
-    for (int n : counts) {
-        fixture::Wad w("IWAD");
-        w.AddLevel("E1M1", RandomLevel(n, 19));
-        w.Write(wad);
-        OpenMainWad(wad.c_str());
-        ReadLevelData(1, 1);
-        MadeMapChanges = 1;
-        auto t0 = std::chrono::steady_clock::now();
-        Bool ok = SaveLevelData(out.c_str());
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::fprintf(stderr, "%6d random LineDefs, %d thread(s): %s after %.3f s\n", n, threads,
-                     ok ? "saved" : "refused", secs);
-        ForgetLevelData();
-        CloseWadFiles();
-        PlatformRemove(out.c_str());
-    }
+    for (int n : counts)
+        for (bool twosided : {false, true}) {
+            fixture::Wad w("IWAD");
+            w.AddLevel("E1M1", RandomLevel(n, twosided, 19));
+            w.Write(wad);
+            OpenMainWad(wad.c_str());
+            ReadLevelData(1, 1);
+            MadeMapChanges = 1;
+            auto t0 = std::chrono::steady_clock::now();
+            Bool ok = SaveLevelData(out.c_str());
+            double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::fprintf(stderr, "%6d random %s LineDefs, %d thread(s): %s after %.3f s\n", n,
+                         twosided ? "two-sided" : "one-sided", threads, ok ? "saved" : "refused", secs);
+            ForgetLevelData();
+            CloseWadFiles();
+            PlatformRemove(out.c_str());
+        }
     PlatformRemove(wad.c_str());
     return 0;
 }

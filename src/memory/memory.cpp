@@ -27,6 +27,7 @@ std::atomic<uint64_t> InUse{0};
 std::atomic<uint64_t> Limit{0};
 std::atomic<bool> LimitRead{false};
 std::atomic<int> FailCount{0};
+std::atomic<int> HelperFailCount{0};
 std::atomic<uint64_t> LastRounded{0};
 
 // Set on a thread that must not end the program itself (the node builder's
@@ -53,11 +54,12 @@ uint64_t RoundSize(uint64_t size) {
 
 BlockHeader *HeaderOf(void *ptr) { return static_cast<BlockHeader *>(ptr) - 1; }
 
-// Takes one failure asked for by FailNextAllocations, if any is left.
-bool TakeFailure() {
-    int n = FailCount.load();
+// Takes one failure asked for by FailNextAllocations (or, on a helper
+// thread, FailHelperAllocations), if any is left.
+bool TakeFailure(std::atomic<int> &count) {
+    int n = count.load();
     while (n > 0)
-        if (FailCount.compare_exchange_weak(n, n - 1)) return true;
+        if (count.compare_exchange_weak(n, n - 1)) return true;
     return false;
 }
 
@@ -73,7 +75,7 @@ bool Count(uint64_t oldsize, uint64_t size) {
 // One attempt; null when the system or the limit refuses.
 void *TryAllocate(void *old, uint64_t size) {
     ReadLimit();
-    if (TakeFailure()) return nullptr;
+    if (TakeFailure(FailCount) || (HelperThread && TakeFailure(HelperFailCount))) return nullptr;
     uint64_t oldsize = old ? HeaderOf(old)->size : 0;
     if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
     if (!Count(oldsize, size)) return nullptr;
@@ -173,6 +175,8 @@ uint64_t FreeMemoryFigure() {
 }
 
 void FailNextAllocations(int count) { FailCount = count; }
+
+int FailHelperAllocations(int count) { return HelperFailCount.exchange(count); }
 
 uint64_t LastRoundedSize() { return LastRounded; }
 

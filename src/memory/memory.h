@@ -40,5 +40,8 @@ void SetMemoryLimit(uint64_t bytes);
 uint64_t FreeMemoryFigure();
 // For tests: the next N allocation attempts fail as if memory were exhausted.
 void FailNextAllocations(int count);
+// For tests: the next N allocation attempts on helper threads fail; returns
+// how many of the failures asked for before were still to come.
+int FailHelperAllocations(int count);
 // The size last asked of the system after rounding (for tests of the rule).
 uint64_t LastRoundedSize();
