@@ -2,8 +2,10 @@
 // release-and-retry through the low-memory handler.
 #include "memory/memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/system.h"
 #include "zelk/zelk.h"
@@ -18,18 +20,30 @@ struct alignas(16) BlockHeader {
 };
 constexpr uint64_t kBlockMagic = 0x54414c564d454d31ull; // "TALVMEM1"
 
-uint64_t InUse = 0;
-uint64_t Limit = 0;
-bool LimitRead = false;
-int FailCount = 0;
-uint64_t LastRounded = 0;
+// The node builder's planning threads allocate too, so the counter and the
+// test settings are shared safely between threads.
+std::atomic<uint64_t> InUse{0};
+std::atomic<uint64_t> Limit{0};
+std::atomic<bool> LimitRead{false};
+std::atomic<int> FailCount{0};
+std::atomic<int> HelperFailCount{0};
+std::atomic<uint64_t> LastRounded{0};
 LowMemoryHandler LowMemory = nullptr;
+
+// Set on a thread that must not end the program itself (the node builder's
+// planning threads): its allocation failures throw std::bad_alloc instead.
+thread_local bool HelperThread = false;
+
+// Kept from the start and given back when memory has run out, so that the
+// rescue of unsaved work can still open and write its file.
+constexpr size_t kReserveBytes = 64 * 1024;
+void *Reserve = std::malloc(kReserveBytes);
 
 void ReadLimit() {
     if (LimitRead) return;
-    LimitRead = true;
     const char *env = std::getenv("TALVERIN_HEAP");
     if (env && *env) Limit = std::strtoull(env, nullptr, 10);
+    LimitRead = true;
 }
 
 // Sizes of 1024 bytes and more are rounded up to the next multiple of 4096.
@@ -40,37 +54,63 @@ uint64_t RoundSize(uint64_t size) {
 
 BlockHeader *HeaderOf(void *ptr) { return static_cast<BlockHeader *>(ptr) - 1; }
 
+// Takes one failure asked for by FailNextAllocations (or, on a helper
+// thread, FailHelperAllocations), if any is left.
+bool TakeFailure(std::atomic<int> &count) {
+    int n = count.load();
+    while (n > 0)
+        if (count.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
+
+// Counts size - oldsize more bytes in use, unless that passes the limit.
+bool Count(uint64_t oldsize, uint64_t size) {
+    uint64_t limit = Limit, used = InUse.load();
+    do {
+        if (limit && used - oldsize + size > limit) return false;
+    } while (!InUse.compare_exchange_weak(used, used - oldsize + size));
+    return true;
+}
+
 // One attempt; null when the system or the limit refuses.
 void *TryAllocate(void *old, uint64_t size) {
     ReadLimit();
-    if (FailCount > 0) {
-        FailCount--;
-        return nullptr;
-    }
+    if (TakeFailure(FailCount) || (HelperThread && TakeFailure(HelperFailCount))) return nullptr;
     uint64_t oldsize = old ? HeaderOf(old)->size : 0;
-    if (Limit && InUse - oldsize + size > Limit) return nullptr;
     if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
+    if (!Count(oldsize, size)) return nullptr;
     void *raw = old ? std::realloc(HeaderOf(old), sizeof(BlockHeader) + size)
                     : std::malloc(sizeof(BlockHeader) + size);
-    if (!raw) return nullptr;
+    if (!raw) {
+        InUse -= size - oldsize;
+        return nullptr;
+    }
     BlockHeader *h = static_cast<BlockHeader *>(raw);
     h->size = size;
     h->magic = kBlockMagic;
-    InUse = InUse - oldsize + size;
     return h + 1;
+}
+
+// Memory has run out for good: the fatal error, with the reserve given
+// back first so that what ProgError does next has room.
+[[noreturn]] void OutOfMemory(const char *msg, uint64_t size) {
+    std::free(Reserve);
+    Reserve = nullptr;
+    ProgError(msg, static_cast<unsigned long>(size));
 }
 
 void *Allocate(void *old, uint64_t size, const char *msg) {
     size = RoundSize(size);
     LastRounded = size;
     void *p = TryAllocate(old, size);
+    if (!p && HelperThread) throw std::bad_alloc();
     if (!p) {
         // The release may move the very block being resized: retry on
         // where it is now.
         if (LowMemory) old = LowMemory(old);
         p = TryAllocate(old, size);
     }
-    if (!p) ProgError(msg, static_cast<unsigned long>(size));
+    if (!p) OutOfMemory(msg, size);
     return p;
 }
 
@@ -81,6 +121,8 @@ void Release(void *ptr) {
     h->magic = 0;
     std::free(h);
 }
+
+constexpr const char *kFarMessage = "out of memory (cannot allocate %lu far bytes)";
 
 } // namespace
 
@@ -93,7 +135,7 @@ void *ResizeMemory(void *old, uint16_t size) {
 
 void FreeMemory(void *ptr) { Release(ptr); }
 
-void *GetFarMemory(uint32_t size) { return Allocate(nullptr, size, "out of memory (cannot allocate %lu far bytes)"); }
+void *GetFarMemory(uint32_t size) { return Allocate(nullptr, size, kFarMessage); }
 
 void *ResizeFarMemory(void *old, uint32_t size) {
     if (!old) return GetFarMemory(size);
@@ -101,6 +143,12 @@ void *ResizeFarMemory(void *old, uint32_t size) {
 }
 
 void FreeFarMemory(void *ptr) { Release(ptr); }
+
+void *GetWorkMemory(size_t size) { return Allocate(nullptr, size, kFarMessage); }
+
+void FreeWorkMemory(void *ptr) { Release(ptr); }
+
+void MarkHelperThread() { HelperThread = true; }
 
 uint64_t MemoryInUse() { return InUse; }
 
@@ -110,8 +158,8 @@ uint64_t MemoryLimit() {
 }
 
 void SetMemoryLimit(uint64_t bytes) {
-    LimitRead = true;
     Limit = bytes;
+    LimitRead = true;
 }
 
 uint64_t FreeMemoryFigure() {
@@ -128,4 +176,39 @@ void SetLowMemoryHandler(LowMemoryHandler handler) { LowMemory = handler; }
 
 void FailNextAllocations(int count) { FailCount = count; }
 
+int FailHelperAllocations(int count) { return HelperFailCount.exchange(count); }
+
 uint64_t LastRoundedSize() { return LastRounded; }
+
+// Every other allocation of the program (its strings and containers) goes
+// through these: not counted against the limit, but a failure ends the
+// program as the allocator's does, where the library would abort.  There is
+// no release and retry here: code that holds a level array's address across
+// such an allocation may rely on the array staying where it is.
+void *operator new(size_t size) {
+    if (size == 0) size = 1;
+    void *p = std::malloc(size);
+    if (!p) {
+        if (HelperThread) throw std::bad_alloc();
+        OutOfMemory(kFarMessage, RoundSize(size));
+    }
+    return p;
+}
+
+void *operator new[](size_t size) { return operator new(size); }
+
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return std::malloc(size ? size : 1); }
+
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return std::malloc(size ? size : 1); }
+
+void operator delete(void *ptr) noexcept { std::free(ptr); }
+
+void operator delete[](void *ptr) noexcept { std::free(ptr); }
+
+void operator delete(void *ptr, size_t) noexcept { std::free(ptr); }
+
+void operator delete[](void *ptr, size_t) noexcept { std::free(ptr); }
+
+void operator delete(void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
+
+void operator delete[](void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }

@@ -15,6 +15,18 @@ void *GetFarMemory(uint32_t size);
 void *ResizeFarMemory(void *old, uint32_t size);
 void FreeFarMemory(void *ptr);
 
+// Blocks of any size for work that may run on several threads (the node
+// builder's arrays): counted and limited like the others.  On the program's
+// own threads a failure goes the way of GetFarMemory, with its message; on a
+// thread marked as a helper it throws std::bad_alloc, so that the work can
+// be handed back and the program ends from its own thread, once.
+void *GetWorkMemory(size_t size);
+void FreeWorkMemory(void *ptr);
+// Marks the calling thread as a helper (see GetWorkMemory).  Its other
+// allocations (operator new) throw std::bad_alloc on failure as well; on
+// the other threads they end the program with the allocator's message.
+void MarkHelperThread();
+
 // Bytes handed out and not yet released.
 uint64_t MemoryInUse();
 // The TALVERIN_HEAP limit in bytes, 0 when there is none.
@@ -35,5 +47,8 @@ typedef void *(*LowMemoryHandler)(void *block);
 void SetLowMemoryHandler(LowMemoryHandler handler);
 // For tests: the next N allocation attempts fail as if memory were exhausted.
 void FailNextAllocations(int count);
+// For tests: the next N allocation attempts on helper threads fail; returns
+// how many of the failures asked for before were still to come.
+int FailHelperAllocations(int count);
 // The size last asked of the system after rounding (for tests of the rule).
 uint64_t LastRoundedSize();

@@ -15,8 +15,8 @@ namespace nodes {
 constexpr int kLeafSegs = 4;
 
 // The subtree over the segs order[lo .. hi), appended to the tree's nodes.
-static void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &mx,
-                       const std::vector<int32_t> &my, int32_t lo, int32_t hi) {
+static void BuildBoxes(const Region &r, BoxTree &t, const Vec<int32_t> &mx,
+                       const Vec<int32_t> &my, int32_t lo, int32_t hi) {
     size_t at = t.nodes.size();
     t.nodes.push_back({});
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -29,7 +29,7 @@ static void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &
     }
     if (hi - lo > kLeafSegs) {
         int32_t mid = lo + (hi - lo) / 2;
-        const std::vector<int32_t> &key = (x1 - x0 >= y1 - y0) ? mx : my;
+        const Vec<int32_t> &key = (x1 - x0 >= y1 - y0) ? mx : my;
         std::nth_element(t.order.begin() + lo, t.order.begin() + mid, t.order.begin() + hi,
                          [&key](int32_t p, int32_t q) { return key[size_t(p)] < key[size_t(q)]; });
         BuildBoxes(r, t, mx, my, lo, mid);
@@ -38,7 +38,7 @@ static void BuildBoxes(const Region &r, BoxTree &t, const std::vector<int32_t> &
     t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, int32_t(t.nodes.size())};
 }
 
-void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my) {
+void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my) {
     const int n = r.n();
     BoxTree &t = r.tree;
     t.nodes.clear();
@@ -59,7 +59,7 @@ void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my)
 // when dy (x - lx) - dx (y - ly) > 0 at all its points: twice its value at
 // the centre exceeds its spread over the box.
 void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
-                std::vector<int32_t> &touching) {
+                Vec<int32_t> &touching) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
     const BoxTree::Node *nodes = t.nodes.data();
@@ -90,7 +90,7 @@ void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
 // the large boxes near the root come first, so that a line with more than
 // limit segs on one side is given up (false) early.
 bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
-                    std::vector<int32_t> &level, std::vector<int32_t> &next) {
+                    Vec<int32_t> &level, Vec<int32_t> &next) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
     const BoxTree::Node *nodes = t.nodes.data();
@@ -160,7 +160,7 @@ static void DeriveSorted(Scratch &b, const Buf<uint64_t> &parent, Region *const 
     uint64_t *out[2];
     size_t m[2] = {0, 0}, e[2] = {0, 0};
     for (int c = 0; c < 2; c++) {
-        std::vector<uint64_t> &extra = b.extra[c];
+        Vec<uint64_t> &extra = b.extra[c];
         extra.clear();
         for (int32_t k : b.cuts) {
             int32_t j = b.part[c][size_t(k)];
@@ -203,7 +203,7 @@ static void DeriveSorted(Scratch &b, const Buf<uint64_t> &parent, Region *const 
 // the segs that have a part in the child (cnt: how many under each node).
 // A node left with one child gives way to it; one left with few segs
 // becomes a leaf.
-static void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, const std::vector<int32_t> &cnt,
+static void DeriveNode(const BoxTree &pt, const Vec<int32_t> &part, const Vec<int32_t> &cnt,
                        Region &child, int32_t k) {
     if (cnt[size_t(k)] == 0) return;
     BoxTree &t = child.tree;
@@ -239,8 +239,8 @@ static void DeriveNode(const BoxTree &pt, const std::vector<int32_t> &part, cons
         {x0 + x1, y0 + y1, x1 - x0, y1 - y0, first, cnt[size_t(k)], int32_t(t.nodes.size()) + 1});
 }
 
-static void DeriveTree(Scratch &b, const BoxTree &pt, const std::vector<int32_t> &part, Region &child) {
-    std::vector<int32_t> &cnt = b.nodecount;
+static void DeriveTree(Scratch &b, const BoxTree &pt, const Vec<int32_t> &part, Region &child) {
+    Vec<int32_t> &cnt = b.nodecount;
     cnt.resize(pt.nodes.size());
     for (int32_t k = int32_t(pt.nodes.size()) - 1; k >= 0; k--) {
         const BoxTree::Node &nd = pt.nodes[size_t(k)];

@@ -16,8 +16,9 @@ namespace nodes {
 
 // Reads a seg list into a region.
 void LoadRegion(Builder &b, SEPtr list, Region &r) {
-    const Vertex *v = Vertexes;
     for (SEPtr s = list; s; s = s->next) {
+        // Growing the region may swap the vertices out and in elsewhere.
+        const Vertex *v = Vertexes;
         XY xy = {v[s->start].x, v[s->start].y, v[s->end].x, v[s->end].y};
         r.Add(s, xy, b.lines.Number(xy));
     }
@@ -63,8 +64,8 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
     const int n = r.n();
     const Line l = LineOf(r.xy[size_t(best)]);
     // Sides first, to size the two lists; then the cuts, in list order.
-    std::vector<Side> &sides = s.sides;
-    std::vector<int32_t> &cutx = s.cutx, &cuty = s.cuty;
+    Vec<Side> &sides = s.sides;
+    Vec<int32_t> &cutx = s.cutx, &cuty = s.cuty;
     sides.resize(size_t(n));
     cutx.resize(size_t(n));
     cuty.resize(size_t(n));
@@ -100,10 +101,16 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
         Region &here = *child[h], &there = *child[1 - h];
         s.part[h][size_t(k)] = here.n();
         int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
-        // The cut point's vertex, when the segs themselves are cut.
-        int32_t vertex = (cut && mode != DIVIDE_PLAN) ? NewVertex(nx, ny) : -1;
+        // The cut point's vertex, when the segs themselves are cut and the
+        // new piece still has a seg number.
+        int32_t vertex = -1;
+        if (cut && mode != DIVIDE_PLAN && b.segs < kMostObjects) {
+            vertex = NewVertex(nx, ny);
+            if (vertex >= 0) b.segs++;
+        }
         if (!cut || (mode != DIVIDE_PLAN && vertex < 0)) {
-            // No vertex number left: the level is refused, the seg stays whole.
+            // No vertex or seg number left: the level is refused, the seg
+            // stays whole.
             if (cut) NodesTooLarge = 1, whole = true;
             s.dest[size_t(k)] = here.n() * 2 + h;
             here.Add(seg, xy, search ? r.line[size_t(k)] : 0);

@@ -13,9 +13,11 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include "memory/memory.h"
 #include "zelk/zelk.h"
 
 // The seg record of nodes/nodes.h, which the files of the builder include
@@ -38,6 +40,20 @@ constexpr int32_t kMostObjects = 32767;
 // A box of no points: every point widens it.
 constexpr int32_t kEmptyMin = 32767, kEmptyMax = -32767;
 
+// The builder's arrays take their memory from the program's allocator, so
+// that it counts against the limit and running out ends the program's way
+// (on a planning thread it throws std::bad_alloc; planning.cpp hands the
+// work back to the building thread).
+template <class T> struct Counted {
+    using value_type = T;
+    Counted() = default;
+    template <class U> Counted(const Counted<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(GetWorkMemory(n * sizeof(T))); }
+    void deallocate(T *p, size_t) { FreeWorkMemory(p); }
+    template <class U> bool operator==(const Counted<U> &) const { return true; }
+};
+template <class T> using Vec = std::vector<T, Counted<T>>;
+
 // The ends of a seg.
 struct XY {
     int32_t x1, y1, x2, y2;
@@ -50,7 +66,9 @@ struct XY {
 // that a > 0 or a = 0 < b, and the offset c = a x + b y.
 class LineTable {
   public:
-    LineTable() { slots_.assign(1024, Slot{}); }
+    // Small at first: the table's memory counts against the heap limit,
+    // and it grows with the lines.
+    LineTable() { slots_.assign(16, Slot{}); }
 
     // Numbers are then given to several threads at once.
     void Share() { shared_ = true; }
@@ -68,7 +86,7 @@ class LineTable {
         int64_t ab = -1, c = 0;
         int32_t id = -1;
     };
-    std::vector<Slot> slots_;
+    Vec<Slot> slots_;
     int32_t count_ = 0;
 
     int32_t Find(int64_t a, int64_t b, int64_t c);
@@ -78,13 +96,14 @@ class LineTable {
 // ---- Sorted ends and trees of boxes (boxes.cpp) ------------------------------
 
 // A growable array whose elements are not initialised: the builder always
-// writes them before reading.
+// writes them before reading.  For plain types only.
 template <class T> class Buf {
   public:
     void resize(size_t n) {
         if (n > cap_) {
-            cap_ = std::max(n, cap_ * 2);
-            p_.reset(new T[cap_]);
+            size_t cap = std::max(n, cap_ * 2);
+            p_.reset(static_cast<T *>(GetWorkMemory(cap * sizeof(T))));
+            cap_ = cap;
         }
         n_ = n;
     }
@@ -99,7 +118,10 @@ template <class T> class Buf {
     const T &operator[](size_t i) const { return p_[i]; }
 
   private:
-    std::unique_ptr<T[]> p_;
+    struct Release {
+        void operator()(T *p) const { FreeWorkMemory(p); }
+    };
+    std::unique_ptr<T[], Release> p_;
     size_t n_ = 0, cap_ = 0;
 };
 
@@ -150,8 +172,8 @@ struct BoxTree {
         int32_t first, count;   // its segs: order[first .. first + count)
         int32_t skip;           // the node after its subtree
     };
-    std::vector<Node> nodes;
-    std::vector<int32_t> order;
+    Vec<Node> nodes;
+    Vec<int32_t> order;
     bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
 };
 
@@ -164,9 +186,9 @@ constexpr int kTreeMin = 48;
 // the sorted ends and the tree of boxes once made (a child's are made from
 // its parent's).
 struct Region {
-    std::vector<SEPtr> seg;
-    std::vector<XY> xy;
-    std::vector<int32_t> line;
+    Vec<SEPtr> seg;
+    Vec<XY> xy;
+    Vec<int32_t> line;
     bool anyzero = false; // holds a seg without length
     AxisIndex ax, ay;
     bool sorted = false;
@@ -295,24 +317,24 @@ struct Candidate {
 // Buffers of one thread's searches and divisions, reused from region to
 // region, and the regions it has released.
 struct Scratch {
-    std::vector<int32_t> seen; // per line and direction: the search that met it last
+    Vec<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
-    std::vector<Candidate> cands, diag;
+    Vec<Candidate> cands, diag;
     Buf<uint64_t> tmp;
-    std::vector<int32_t> mx, my;
-    std::vector<int32_t> touching;
-    std::vector<int32_t> longx, longy;
-    std::vector<int32_t> level, next;
+    Vec<int32_t> mx, my;
+    Vec<int32_t> touching;
+    Vec<int32_t> longx, longy;
+    Vec<int32_t> level, next;
 
-    std::vector<uint64_t> extra[2];
-    std::vector<Side> sides;
-    std::vector<int32_t> cutx, cuty;
-    std::vector<int32_t> part[2]; // the index in each child of a seg's part there, or -1
-    std::vector<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
-    std::vector<int32_t> cuts;    // the segs cut
-    std::vector<int32_t> nodecount;
+    Vec<uint64_t> extra[2];
+    Vec<Side> sides;
+    Vec<int32_t> cutx, cuty;
+    Vec<int32_t> part[2]; // the index in each child of a seg's part there, or -1
+    Vec<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
+    Vec<int32_t> cuts;    // the segs cut
+    Vec<int32_t> nodecount;
 
-    std::vector<Region *> spare;
+    Vec<Region *> spare;
 };
 
 class PlanPool;
@@ -320,12 +342,13 @@ class PlanPool;
 // State of one build: line numbers, the regions, the threads.
 struct Builder {
     LineTable lines;
+    int32_t segs = 0; // segs there are, in regions and sub-sectors
     Scratch main; // the calling thread's
     std::unique_ptr<PlanPool> pool;
 
     std::mutex regionslock;
     bool shared = false; // regions are made by several threads
-    std::vector<std::unique_ptr<Region>> regions;
+    Vec<std::unique_ptr<Region>> regions;
 
     Region *NewRegion(Scratch &s) {
         if (!s.spare.empty()) {
@@ -338,9 +361,14 @@ struct Builder {
         regions.push_back(std::make_unique<Region>());
         return regions.back().get();
     }
+    // Never throws: a region that finds no room among the spares stays
+    // with the others until the end of the build.
     void FreeRegion(Scratch &s, Region *r) {
         r->Clear();
-        s.spare.push_back(r);
+        try {
+            s.spare.push_back(r);
+        } catch (const std::bad_alloc &) {
+        }
     }
 
     // The counters of vertices and of segs and sub-sectors, shown at most
@@ -369,12 +397,17 @@ constexpr int kPlanAlone = 128;
 // Threads that plan the tree ahead of its building (planning.cpp tells how).
 class PlanPool {
   public:
+    // Starts up to workers threads; fewer when the system refuses some.
     PlanPool(Builder &b, int workers);
     ~PlanPool();
 
+    // The threads started.
+    int Threads() const { return static_cast<int>(threads_.size()); }
+
     Plan *Start(Region *r, int32_t lines);
 
-    // Waits until p is planned, planning it here if no thread has begun.
+    // Waits until p is planned, planning it here if no thread has begun
+    // (or a thread gave it back).
     void Wait(Plan *p, Scratch &mine);
 
     // No more children are planned (the level is refused).
@@ -383,21 +416,20 @@ class PlanPool {
   private:
     Builder &b_;
     std::mutex mutex_;
-    std::condition_variable work_, done_, idle_;
-    std::deque<Plan *> queue_;
-    std::deque<Plan> plans_;
-    int running_ = 0;
-    int sleeping_ = 0;      // threads waiting for work
-    bool waiting_ = false;  // the building thread waits for a plan
-    bool draining_ = false; // the pool is closing
+    std::condition_variable work_, done_;
+    std::deque<Plan *, Counted<Plan *>> queue_;
+    std::deque<Plan, Counted<Plan>> plans_;
+    int sleeping_ = 0;     // threads waiting for work
+    bool waiting_ = false; // the building thread waits for a plan
     bool stop_ = false;
     std::atomic<bool> cancel_{false};
     std::vector<std::thread> threads_;
 
     Plan *NewPlan(Region *r, int32_t lines);
     void Queue(Plan *p);
-    void Run(Plan *p, Scratch &s);
-    void RunAll(Plan *p, Scratch &s);
+    void Finish(Plan *p, Plan *const kids[2], int state);
+    bool Run(Plan *p, Scratch &s);
+    bool RunAll(Plan *p, Scratch &s);
     void Plan1(Plan *p, Scratch &s, Plan *kids[2]);
     void Work();
 };
@@ -407,11 +439,11 @@ class PlanPool {
 // boxes.cpp: the sorted ends and the trees of boxes, made for a region or
 // derived from its parent's after a division.
 void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp);
-void BuildBoxTree(Region &r, std::vector<int32_t> &mx, std::vector<int32_t> &my);
+void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my);
 void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
-                std::vector<int32_t> &touching);
+                Vec<int32_t> &touching);
 bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
-                    std::vector<int32_t> &level, std::vector<int32_t> &next);
+                    Vec<int32_t> &level, Vec<int32_t> &next);
 void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]);
 
 // search.cpp: the partition of a region (the index of its seg), or -1.

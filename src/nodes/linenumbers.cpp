@@ -56,18 +56,20 @@ int32_t LineTable::Find(int64_t a, int64_t b, int64_t c) {
     }
 }
 
+// The table stays as it was when there is no memory for the larger one (a
+// planning thread then gives its work back; the table is still usable).
 void LineTable::Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{});
-    size_t mask = slots_.size() - 1;
-    for (const Slot &s : old) {
+    Vec<Slot> grown(slots_.size() * 2, Slot{});
+    size_t mask = grown.size() - 1;
+    for (const Slot &s : slots_) {
         if (s.id < 0) continue;
         uint64_t h = Hash(s.ab, s.c);
         size_t k = (h >> 20) & mask;
-        while (slots_[k].id >= 0)
+        while (grown[k].id >= 0)
             k = (k + 1) & mask;
-        slots_[k] = s;
+        grown[k] = s;
     }
+    slots_.swap(grown);
 }
 
 } // namespace nodes

@@ -18,6 +18,7 @@ SEPtr lastnodeline = nullptr;
 int16_t SavedNumVertexes = 0;
 Bool NodesPlainSearch = 0;
 int NodesThreads = 1;
+int NodesThreadsAllowed = -1;
 NodesNewVertexFn NodesNewVertex = nullptr;
 NodesProgressFn NodesProgress = nullptr;
 

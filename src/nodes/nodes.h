@@ -110,6 +110,10 @@ extern Bool NodesPlainSearch;
 // calling one).  The results are the same for any number.
 extern int NodesThreads;
 
+// For tests: how many more threads CreateNodes may start; starting one more
+// fails as when the system has none to give (-1, the default: no limit).
+extern int NodesThreadsAllowed;
+
 // The point where the line of seg2 crosses the line of seg1, truncated to
 // whole units; 0 when they are parallel or the point lies within 7 units of
 // an end of seg2 (no split that close to an existing vertex).

@@ -130,7 +130,7 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
     // about): its earliest seg.  Axis-parallel lines get their bound at once.
     b.search++;
     if (b.seen.size() < size_t(lines) * 2) b.seen.resize(size_t(lines) * 2, 0);
-    std::vector<Candidate> &cands = b.cands, &diag = b.diag;
+    Vec<Candidate> &cands = b.cands, &diag = b.diag;
     cands.clear();
     diag.clear();
     const int32_t keymask = r.anyzero ? ~0 : ~1;
@@ -168,7 +168,7 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
     std::sort(cands.begin(), cands.end(), order);
 
     Search s(r);
-    std::vector<int32_t> &touching = b.touching;
+    Vec<int32_t> &touching = b.touching;
     for (const Candidate &c : cands) {
         // Sorted by bound, then seg: once one cannot win, none after it can.
         if (!s.CanWin(c.bound, c.rep)) break;
@@ -192,7 +192,7 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
         touching.clear();
         const int64_t nmin = n - hi; // segs whose lower end is at most v
         const int64_t nmax = n - lo; // segs whose upper end is at least v
-        const std::vector<int32_t> &longs = vertical ? b.longx : b.longy;
+        const Vec<int32_t> &longs = vertical ? b.longx : b.longy;
         int64_t near = nmax;
         if (int64_t(longs.size()) < std::min(nmin, nmax))
             near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +

@@ -51,12 +51,14 @@ namespace nodes {
 // made here.
 static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan *plan) {
     int best = -1;
-    if (plan) {
+    // A level refused as too large needs no more partitions.
+    if (NodesTooLarge)
+        best = -1;
+    else if (plan) {
         b.pool->Wait(plan, b.main);
         best = plan->best;
-    } else if (!b.pool && !NodesTooLarge)
+    } else if (!b.pool)
         best = FindInRegion(b.main, *r, b.lines.Count());
-    if (NodesTooLarge) best = -1;
     Chosen(*r, best);
     if (best < 0) {
         *node_r = nullptr;
@@ -112,18 +114,26 @@ int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
     Builder b;
     Region *r = b.NewRegion(b.main);
     LoadRegion(b, seglist, *r);
+    // Segs are only added: a level that has too many already is refused
+    // without a search.
+    b.segs = NumSegs + r->n();
+    if (b.segs > kMostObjects) NodesTooLarge = 1;
     Plan *plan = nullptr;
-    if (NodesThreads > 1 && r->n() >= kPlanAlone) {
-        // The plan starts from a copy of the region, without the segs.
-        b.lines.Share();
-        b.shared = true;
-        b.pool = std::make_unique<PlanPool>(b, NodesThreads - 1);
-        Region *copy = b.NewRegion(b.main);
-        copy->seg.assign(size_t(r->n()), nullptr);
-        copy->xy = r->xy;
-        copy->line = r->line;
-        copy->anyzero = r->anyzero;
-        plan = b.pool->Start(copy, b.lines.Count());
+    if (NodesThreads > 1 && r->n() >= kPlanAlone && !NodesTooLarge) {
+        // Without a thread to plan on, the tree is built here alone.
+        std::unique_ptr<PlanPool> pool = std::make_unique<PlanPool>(b, NodesThreads - 1);
+        if (pool->Threads() > 0) {
+            // The plan starts from a copy of the region, without the segs.
+            b.lines.Share();
+            b.shared = true;
+            b.pool = std::move(pool);
+            Region *copy = b.NewRegion(b.main);
+            copy->seg.assign(size_t(r->n()), nullptr);
+            copy->xy = r->xy;
+            copy->line = r->line;
+            copy->anyzero = r->anyzero;
+            plan = b.pool->Start(copy, b.lines.Count());
+        }
     }
     int made = Build(b, node_r, ssector_r, r, plan);
     b.pool.reset();

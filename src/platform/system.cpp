@@ -204,16 +204,22 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    std::string buf = real + ".TMP-XXXXXX";
+    // Listed before it exists: memory running out after the file is made
+    // must still find it to remove.
+    Unfinished.push_back(real + ".TMP-XXXXXX");
+    std::string &buf = Unfinished.back();
     int fd = ::mkstemp(buf.data()); // O_EXCL, never follows a link
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        Unfinished.pop_back();
+        return nullptr;
+    }
     FILE *f = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
         ::close(fd);
         ::unlink(buf.c_str());
+        Unfinished.pop_back();
         return nullptr;
     }
-    Unfinished.push_back(buf);
     tempname = buf;
     target = real;
     return f;

@@ -193,26 +193,38 @@ TEST_F(RescueTest, ASaveThatFailsToWriteLeavesTheOldFileAndWritesTheRescue) {
 }
 
 TEST_F(RescueTest, TheNodeBuilderRunningOutOfMemoryInASaveWritesTheRescue) {
-    WriteFile(Path("OUT.WAD"), Bytes{1, 2, 3});
     // The diagonal split adds a vertex; with 1024 vertices in 4096 bytes the
     // vertex array must grow by a page, which the heap limit refuses even
-    // after the other arrays are swapped out.
-    LoadLevel(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
-    ASSERT_TRUE(ResizeLevelArray(KIND_VERTEX, 1024));
-    Edit(1023); // a vertex that no LineDef uses: the split is still needed
-    Arrays edited = InMemory();
-    ChildResult r = InFolder([&] {
-        SaveUiBatch = 1;
-        MadeMapChanges = 1;
-        SetMemoryLimit(MemoryInUse() + 2000);
-        SaveLevelData("OUT.WAD");
-    });
-    EXPECT_EQ(r.status, 5);
-    EXPECT_EQ(r.out,
-              "\nProgram Error: *** out of memory (cannot reallocate 8192 far bytes) ***\n" + kRescued);
-    EXPECT_EQ(RescuedArrays(Path("E1M1.RESCUE.WAD")), edited);
-    EXPECT_EQ(ReadFile(Path("OUT.WAD")), (Bytes{1, 2, 3}));
-    EXPECT_EQ(Files(dir), (std::set<std::string>{"MAIN.WAD", "OUT.WAD", "E1M1.RESCUE.WAD"}));
+    // after the other arrays are swapped out.  The builder's own arrays
+    // count against the limit too: with less room its first one, the table
+    // of line numbers (16 slots of 24 bytes), is refused.
+    struct Case {
+        uint64_t room;
+        std::string error;
+    };
+    for (const Case &c : {Case{2000, "out of memory (cannot reallocate 8192 far bytes)"},
+                          Case{100, "out of memory (cannot allocate 384 far bytes)"}}) {
+        SCOPED_TRACE(c.error);
+        WriteFile(Path("OUT.WAD"), Bytes{1, 2, 3});
+        LoadLevel(MakeLevel({{0, 0}, {64, 32}, {130, 250}, {120, 0}}, {{0, 1, 0, -1}, {2, 3, 0, -1}}, 1));
+        ASSERT_TRUE(ResizeLevelArray(KIND_VERTEX, 1024));
+        Edit(1023); // a vertex that no LineDef uses: the split is still needed
+        Arrays edited = InMemory();
+        ChildResult r = InFolder([&] {
+            SaveUiBatch = 1;
+            MadeMapChanges = 1;
+            SetMemoryLimit(MemoryInUse() + c.room);
+            SaveLevelData("OUT.WAD");
+        });
+        EXPECT_EQ(r.status, 5);
+        EXPECT_EQ(r.out, "\nProgram Error: *** " + c.error + " ***\n" + kRescued);
+        EXPECT_EQ(RescuedArrays(Path("E1M1.RESCUE.WAD")), edited);
+        EXPECT_EQ(ReadFile(Path("OUT.WAD")), (Bytes{1, 2, 3}));
+        EXPECT_EQ(Files(dir), (std::set<std::string>{"MAIN.WAD", "OUT.WAD", "E1M1.RESCUE.WAD"}));
+        fs::remove(Path("E1M1.RESCUE.WAD"));
+        ForgetLevelData();
+        CloseWadFiles();
+    }
 }
 
 TEST_F(RescueTest, TheRescueNeverReplacesAFileAndSaysWhereItWent) {

@@ -357,7 +357,9 @@ TEST_F(SaveLevelTest, RenumberedVerticesNeverMeetCopiedDerivedData) {
 
 TEST_F(SaveLevelTest, SavesTheSameFileWhenMemoryRunsShort) {
     // With a heap limit the builder's allocations push the level arrays out
-    // to swap files again and again; every pointer must be read anew.
+    // to swap files again and again; every pointer must be read anew.  The
+    // builder's own arrays count too: the limit leaves room for them with
+    // the level arrays swapped out, not with them in memory.
     LevelData l = levelfix::RowOfRooms(1000);
     LoadLevel(l);
     Save();
@@ -368,7 +370,7 @@ TEST_F(SaveLevelTest, SavesTheSameFileWhenMemoryRunsShort) {
 
     LoadLevel(l);
     TakeSwapHistory();
-    SetMemoryLimit(MemoryInUse() + 100000);
+    SetMemoryLimit(MemoryInUse() + 1150000);
     Save();
     SetMemoryLimit(0);
     ASSERT_TRUE(saved_ok);
