@@ -116,6 +116,12 @@ int PlatformRename(const char *from, const char *to) {
     return std::rename(PlatformResolveName(from).c_str(), dest.c_str());
 }
 
+bool PlatformIsSpecialFile(const char *name) {
+    struct stat st;
+    if (::stat(PlatformResolveName(name).c_str(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 int64_t PlatformFileSize(FILE *f) {
     struct stat st;
     if (!f || ::fstat(::fileno(f), &st) != 0) return -1;
@@ -164,17 +170,23 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
 }
 
 int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target) {
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    // The first failure is the one to report; what follows it may set errno again.
+    int error = 0;
+    auto fail = [&error] {
+        if (!error) error = errno ? errno : EIO;
+    };
+    if (std::fflush(f) != 0 || std::ferror(f)) fail();
     // A file system that cannot sync this file has nothing more to write.
-    if (ok && ::fsync(::fileno(f)) != 0 && errno != EINVAL) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (ok && ::rename(tempname.c_str(), target.c_str()) != 0) ok = false;
-    if (ok)
+    if (!error && ::fsync(::fileno(f)) != 0 && errno != EINVAL) fail();
+    if (std::fclose(f) != 0) fail();
+    if (!error && ::rename(tempname.c_str(), target.c_str()) != 0) fail();
+    if (!error)
         SyncFolderOf(target);
     else
         ::unlink(tempname.c_str());
     ForgetUnfinished(tempname);
-    return ok ? 0 : -1;
+    if (error) errno = error;
+    return error ? -1 : 0;
 }
 
 void PlatformAbandonFile(FILE *f, const std::string &tempname) {

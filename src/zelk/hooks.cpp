@@ -29,6 +29,8 @@ void RescueLevel() {
 
 void Install(bool rescue) {
     AtProgError(LeaveGraphics, true);
+    // Right after "error writing to file": which file, and why.
+    AtProgError(ReportOutputFailure);
     // The work in memory goes to a rescue file before the level is released.
     if (rescue) AtProgError(RescueLevel);
     AtProgError(ForgetLevelData);

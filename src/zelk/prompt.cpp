@@ -78,28 +78,22 @@ bool ValidEntryName(const std::string &name) {
     return name.size() <= 8 && name.find('.') == std::string::npos;
 }
 
-FILE *OpenOutput(const char *name, const char *mode) {
-    FILE *f = PlatformOpenFile(name, mode);
+// Every output file replaces an old one only when it is complete.
+FILE *OpenOutput(const char *name) {
+    FILE *f = OpenOutputFile(name);
     if (!f) ProgError("error opening output file \"%s\"", name);
     return f;
-}
-
-// Closing flushes what is still buffered; a failure there would lose the end
-// of the file without a word.
-void CloseOutput(FILE *f) {
-    bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) ProgError("error writing to file");
 }
 
 // The frame of a listing or dump written to a file: the banner, the text and
 // an end line.
 template <typename Body> void WriteListingFile(const char *name, Body body) {
-    FILE *f = OpenOutput(name, "w");
-    PlatformFileGuard guard(f);
+    OutputFileGuard guard(OpenOutput(name));
+    FILE *f = guard.get();
     Credits(f);
     body(f);
     std::fprintf(f, "\nEnd of file.\n");
-    CloseOutput(guard.release());
+    CloseOutputFile(guard.release());
 }
 
 // The listings must not replace a file the master directory still reads.
@@ -269,13 +263,12 @@ void SaveCommand(const std::vector<std::string> &words, bool raw) {
         std::printf("[Entry not in master directory]\n");
         return;
     }
-    FILE *f = OpenOutput(out, "wb");
-    PlatformFileGuard guard(f);
+    OutputFileGuard guard(OpenOutput(out));
     if (raw)
-        SaveEntryToRawFile(f, entry);
+        SaveEntryToRawFile(guard.get(), entry);
     else
-        SaveDirectoryEntry(f, entry);
-    CloseOutput(guard.release());
+        SaveDirectoryEntry(guard.get(), entry);
+    CloseOutputFile(guard.release());
 }
 
 void InsertCommand(const std::vector<std::string> &words) {
@@ -300,11 +293,10 @@ void InsertCommand(const std::vector<std::string> &words) {
         return;
     }
     std::printf("Including new object %s in \"%s\".\n", entry.c_str(), out.c_str());
-    FILE *f = OpenOutput(out.c_str(), "wb");
-    PlatformFileGuard guard(f);
-    SaveEntryFromRawFile(f, raw, entry.c_str());
+    OutputFileGuard guard(OpenOutput(out.c_str()));
+    SaveEntryFromRawFile(guard.get(), raw, entry.c_str());
     rawguard.reset();
-    CloseOutput(guard.release());
+    CloseOutputFile(guard.release());
 }
 
 } // namespace
