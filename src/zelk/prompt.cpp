@@ -287,7 +287,7 @@ void InsertCommand(const std::vector<std::string> &words) {
         std::printf("[This Wad file is already in use (%s).  You may not overwrite it.]\n", out.c_str());
         return;
     }
-    // Opening the output would empty the raw file before it is read.
+    // The patch WAD would replace the raw file it is made from.
     if (SameFileName(rawname, out.c_str())) {
         std::printf("[The raw file is the output file (%s).  You may not overwrite it.]\n", out.c_str());
         return;

@@ -236,8 +236,9 @@ TEST_F(PromptTest, SaveExtractAndInsertWriteTheirFiles) {
     EXPECT_EQ(Bytes(raw.begin() + 28, raw.end()), Bytes(40000, 'r'));
     EXPECT_EQ(std::string(raw.begin() + 20, raw.begin() + 28), std::string("RAWDATA\0", 8));
     // The new files went in under their names; no temporary file is left.
-    EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"KEEP.WAD", "MAIN.WAD", "OTHER.WAD", "P.WAD", "RAW.BIN",
-                                                       "RAWDATA.WAD", "T.BIN", "T.WAD", "keep.bin", "script.txt"}));
+    EXPECT_EQ(FolderNames(dir),
+              (std::set<std::string>{"KEEP.WAD", "MAIN.WAD", "OTHER.WAD", "P.WAD", "RAW.BIN", "RAWDATA.WAD",
+                                     "T.BIN", "T.WAD", "keep.bin", "script.txt"}));
 }
 
 TEST_F(PromptTest, InsertNeverOverwritesAnOpenWadOrItsOwnInput) {
@@ -286,7 +287,8 @@ TEST_F(PromptTest, AFatalErrorWhileWritingLeavesTheOldFileOrNone) {
         before.insert("script.txt");
         ChildResult r = Run("I . DIR\nQ\n");
         EXPECT_EQ(r.status, 5) << r.out;
-        EXPECT_NE(r.out.find("\nProgram Error: *** error reading from raw file ***\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\nProgram Error: *** error reading from raw file ***\n"), std::string::npos)
+            << r.out;
         EXPECT_EQ(r.out.find("was not written"), std::string::npos) << r.out;
         EXPECT_EQ(FolderNames(dir), before);
         if (old) {
@@ -393,8 +395,9 @@ class PromptWriteFailureTest : public PromptTest {
         }
     }
     // Both rounds: to new names, then over old files.
-    void CheckEveryCommand(const std::function<void(bool over_old)> &prepare, const std::function<void()> &fail,
-                           const std::string &reason, const std::set<std::string> &extra) {
+    void CheckEveryCommand(const std::function<void(bool over_old)> &prepare,
+                           const std::function<void()> &fail, const std::string &reason,
+                           const std::set<std::string> &extra) {
         for (bool over_old : {false, true}) {
             SCOPED_TRACE(over_old ? "over old files" : "to new names");
             std::set<std::string> present = extra;
