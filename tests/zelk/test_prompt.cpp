@@ -423,8 +423,7 @@ TEST_F(PromptWriteFailureTest, AFullDiskKeepsTheOldFilesAndLeavesNoOther) {
                 WriteFile(full() + "/" + c.output, Old(c));
         disk->Fill();
     };
-    prepare(false);
-    if (!disk->Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    if (!FullDisk(full()).Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
     CheckEveryCommand(prepare, nullptr, "No space left on device", {FullDisk::kFiller});
 }
 
