@@ -58,13 +58,19 @@ std::string FindInFolder(const std::string &folder, const std::string &part) {
     return found;
 }
 
-// Flushes, writes to disk and closes a new file; false when any of it failed.
-bool FinishFile(FILE *f) {
-    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+// Flushes, writes to disk and closes a new file: 0, or the errno of the
+// first step that failed.
+int FinishFile(FILE *f) {
+    // The first failure is the one to report; what follows it may set errno again.
+    int error = 0;
+    auto fail = [&error] {
+        if (!error) error = errno ? errno : EIO;
+    };
+    if (std::fflush(f) != 0 || std::ferror(f)) fail();
     // A file system that cannot sync this file has nothing more to write.
-    if (ok && ::fsync(::fileno(f)) != 0 && errno != EINVAL) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    if (!error && ::fsync(::fileno(f)) != 0 && errno != EINVAL) fail();
+    if (std::fclose(f) != 0) fail();
+    return error;
 }
 
 // Swaps the names of two files in one step; false when the file system
@@ -169,6 +175,12 @@ int PlatformRename(const char *from, const char *to) {
     return std::rename(PlatformResolveName(from).c_str(), dest.c_str());
 }
 
+bool PlatformIsSpecialFile(const char *name) {
+    struct stat st;
+    if (::stat(PlatformResolveName(name).c_str(), &st) != 0) return false;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 int64_t PlatformFileSize(FILE *f) {
     struct stat st;
     if (!f || ::fstat(::fileno(f), &st) != 0) return -1;
@@ -226,21 +238,22 @@ FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::str
 }
 
 int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target) {
-    bool ok = FinishFile(f);
-    if (ok && ::rename(tempname.c_str(), target.c_str()) != 0) ok = false;
-    if (ok)
+    int error = FinishFile(f);
+    if (!error && ::rename(tempname.c_str(), target.c_str()) != 0) error = errno ? errno : EIO;
+    if (!error)
         SyncFolderOf(target);
     else
         ::unlink(tempname.c_str());
     ForgetUnfinished(tempname);
-    return ok ? 0 : -1;
+    if (error) errno = error;
+    return error ? -1 : 0;
 }
 
 int PlatformReplaceFileKeepingOld(FILE *f, const std::string &tempname, const std::string &target,
                                   const char *backup) {
     std::string bak = PlatformResolveName(backup);
     int result = 0;
-    if (!FinishFile(f)) {
+    if (FinishFile(f) != 0) {
         result = PLATFORM_NOT_WRITTEN;
     } else if (ExchangeNames(tempname, target)) {
         // The new file has the name now; the old one, under the temporary

@@ -39,6 +39,10 @@ using PlatformFileGuard = std::unique_ptr<FILE, PlatformFileCloser>;
 // Removes and renames files, with the case rule above for existing names.
 int PlatformRemove(const char *name);
 int PlatformRename(const char *from, const char *to);
+// True when the name finds an existing file that is neither a regular file
+// nor a folder: a device, a FIFO or a socket, whose contents no other file
+// can replace.
+bool PlatformIsSpecialFile(const char *name);
 // Size of an open file in bytes, or -1.
 int64_t PlatformFileSize(FILE *f);
 // Opens a file of PlatformCreateTempFile again, for binary reading, by the
@@ -64,8 +68,8 @@ FILE *PlatformCreateTempFile(const char *prefix, std::string &name);
 // file that may be written.
 FILE *PlatformCreateFileBeside(const char *name, std::string &tempname, std::string &target);
 // Flushes, writes to disk and closes the file, then renames it over the
-// target.  Returns 0; on any failure -1, with the new file removed and the
-// target as it was.
+// target.  Returns 0; on any failure -1, with the new file removed, the
+// target as it was and errno telling the first failure.
 int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string &target);
 // As PlatformReplaceFile, for a target that is kept under the name backup
 // (the case rule above; a file of that name is replaced): the new file and

@@ -1,4 +1,5 @@
 // Building a new main WAD, or a compound patch WAD, from the master directory.
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -11,7 +12,7 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
         std::printf("Building a compound Patch Wad file \"%s\".\n", filename);
     else
         std::printf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", filename);
-    FILE *file = PlatformOpenFile(filename, "wb");
+    FILE *file = OpenOutputFile(filename);
     if (!file) ProgError("unable to open file \"%s\"", filename);
     // Many small entries: a large buffer turns them into few writes.  It
     // outlives the stream even when a fatal error ends the program, since
@@ -19,7 +20,7 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
     std::vector<char> buffer(1 << 20);
     std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
     // Declared after the buffer, so closed before it is released.
-    PlatformFileGuard guard(file);
+    OutputFileGuard guard(file);
     int32_t twelve = 12;
     WriteBytes(file, patchonly ? "PWAD" : "IWAD", 4);
     WriteBytes(file, &twelve, 4);
@@ -34,7 +35,7 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
     for (MDirPtr m = MasterDir; m; m = m->next) {
         if (!included(m)) continue;
         if (m->dir.size != 0) {
-            if (position + m->dir.size > INT32_MAX) ProgError("error writing to file");
+            if (position + m->dir.size > INT32_MAX) WriteError(file, EFBIG);
             CheckEntryInFile(m->wadfile, m->dir.start, m->dir.size);
             BasicWadSeek(m->wadfile, m->dir.start);
             CopyBytes(file, m->wadfile->fileinfo, m->dir.size);
@@ -58,11 +59,10 @@ void BuildNewMainWad(const char *filename, Bool patchonly) {
         count++;
     }
 
-    if (std::fseek(file, 4, SEEK_SET) != 0) ProgError("error writing to file");
+    if (std::fseek(file, 4, SEEK_SET) != 0) WriteError(file, errno);
     WriteBytes(file, &count, 4);
     WriteBytes(file, &dirstart, 4);
     std::printf("%28s\r", "");
     // Buffered data reaches the file only now; a failure here loses it.
-    guard.release();
-    if (std::fclose(file) != 0) ProgError("error writing to file");
+    CloseOutputFile(guard.release());
 }

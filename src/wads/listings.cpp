@@ -1,5 +1,6 @@
 // Directory listings, hex dumps, one-entry patch WADs and raw files.
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -174,11 +175,11 @@ void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname) {
 void WriteBytes(FILE *file, const void *addr, int32_t size) {
     const char *p = static_cast<const char *>(addr);
     while (size > kPiece) {
-        if (std::fwrite(p, 1, kPiece, file) != size_t(kPiece)) ProgError("error writing to file");
+        if (std::fwrite(p, 1, kPiece, file) != size_t(kPiece)) WriteError(file, errno);
         p += kPiece;
         size -= kPiece;
     }
-    if (size > 0 && std::fwrite(p, 1, size_t(size), file) != size_t(size)) ProgError("error writing to file");
+    if (size > 0 && std::fwrite(p, 1, size_t(size), file) != size_t(size)) WriteError(file, errno);
 }
 
 void CopyBytes(FILE *dest, FILE *source, int32_t size) {
@@ -187,7 +188,7 @@ void CopyBytes(FILE *dest, FILE *source, int32_t size) {
         int32_t piece = size > kPiece ? kPiece : size;
         if (std::fread(buffer, 1, size_t(piece), source) != size_t(piece))
             ProgError("error reading from file");
-        if (std::fwrite(buffer, 1, size_t(piece), dest) != size_t(piece)) ProgError("error writing to file");
+        if (std::fwrite(buffer, 1, size_t(piece), dest) != size_t(piece)) WriteError(dest, errno);
         size -= piece;
     }
     FreeFarMemory(buffer);

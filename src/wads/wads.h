@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "zelk/talverin.h"
 
@@ -78,6 +79,33 @@ void CopyBytes(FILE *dest, FILE *source, int32_t size);
 // The first master entry whose name matches entryname as the transfers
 // match it, or null.
 MDirPtr FindMasterEntryIgnoringCase(const char *entryname);
+
+// The output files of the prompt's commands (listings and dumps to a file,
+// saved, extracted and inserted entries, new WADs) are written as a level
+// is saved: under a temporary name beside the file, which replaces the old
+// file only when complete.  A failure, or any fatal error on the way,
+// removes the temporary file: the old file stays as it was, and no file is
+// left where there was none.  A device or FIFO is written directly.
+//
+// Opens the output for binary writing; null, creating nothing, when it
+// cannot be created (the caller gives the fatal message).
+FILE *OpenOutputFile(const char *name);
+// Puts a complete output in place; fatal "error writing to file" on failure.
+void CloseOutputFile(FILE *file);
+// Removes an output that will not be completed; the old file stays.
+void DiscardOutputFile(FILE *file);
+// Discards the output when the scope that opened it is left early (the fuzz
+// targets turn ProgError into a return).  Release it before closing by hand.
+struct OutputFileDiscarder {
+    void operator()(FILE *f) const { DiscardOutputFile(f); }
+};
+using OutputFileGuard = std::unique_ptr<FILE, OutputFileDiscarder>;
+// Fatal "error writing to file", error being errno of the failed write.
+// For an output file, the fatal error is followed by a line that names it
+// and gives the system's reason (ReportOutputFailure).
+[[noreturn]] void WriteError(FILE *file, int error);
+// The fatal-error handler that prints that line.
+void ReportOutputFailure();
 
 // Writes the whole master directory as a new main WAD (patchonly 0), or the
 // entries that come from patch WADs as a compound patch WAD (patchonly 1).

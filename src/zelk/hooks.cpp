@@ -27,16 +27,26 @@ void RescueLevel() {
     ProgError("%s", message);
 }
 
-} // namespace
-
-void InstallHooks() {
+void Install(bool rescue) {
     AtProgError(LeaveGraphics, true);
+    // Right after "error writing to file": which file, and why.
+    AtProgError(ReportOutputFailure);
     // The work in memory goes to a rescue file before the level is released.
-    AtProgError(RescueLevel);
+    if (rescue) AtProgError(RescueLevel);
     AtProgError(ForgetLevelData);
     AtProgError(ForgetWTextureNames);
     AtProgError(ForgetFTextureNames);
     AtProgError(CloseWadFiles);
     InstallSwapper();
     PlatformSetInputFailure(InputFailed);
+}
+
+} // namespace
+
+void InstallHooks() {
+    Install(true);
+}
+
+void InstallBatchHooks() {
+    Install(false);
 }

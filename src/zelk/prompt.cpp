@@ -79,28 +79,22 @@ bool ValidEntryName(const std::string &name) {
     return name.size() <= 8 && name.find('.') == std::string::npos;
 }
 
-FILE *OpenOutput(const char *name, const char *mode) {
-    FILE *f = PlatformOpenFile(name, mode);
+// Every output file replaces an old one only when it is complete.
+FILE *OpenOutput(const char *name) {
+    FILE *f = OpenOutputFile(name);
     if (!f) ProgError("error opening output file \"%s\"", name);
     return f;
-}
-
-// Closing flushes what is still buffered; a failure there would lose the end
-// of the file without a word.
-void CloseOutput(FILE *f) {
-    bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) ProgError("error writing to file");
 }
 
 // The frame of a listing or dump written to a file: the banner, the text and
 // an end line.
 template <typename Body> void WriteListingFile(const char *name, Body body) {
-    FILE *f = OpenOutput(name, "w");
-    PlatformFileGuard guard(f);
+    OutputFileGuard guard(OpenOutput(name));
+    FILE *f = guard.get();
     Credits(f);
     body(f);
     std::fprintf(f, "\nEnd of file.\n");
-    CloseOutput(guard.release());
+    CloseOutputFile(guard.release());
 }
 
 // The listings must not replace a file the master directory still reads.
@@ -271,13 +265,12 @@ void SaveCommand(const std::vector<std::string> &words, bool raw) {
         std::printf("[Entry not in master directory]\n");
         return;
     }
-    FILE *f = OpenOutput(out, "wb");
-    PlatformFileGuard guard(f);
+    OutputFileGuard guard(OpenOutput(out));
     if (raw)
-        SaveEntryToRawFile(f, entry);
+        SaveEntryToRawFile(guard.get(), entry);
     else
-        SaveDirectoryEntry(f, entry);
-    CloseOutput(guard.release());
+        SaveDirectoryEntry(guard.get(), entry);
+    CloseOutputFile(guard.release());
 }
 
 void InsertCommand(const std::vector<std::string> &words) {
@@ -296,17 +289,16 @@ void InsertCommand(const std::vector<std::string> &words) {
         std::printf("[This Wad file is already in use (%s).  You may not overwrite it.]\n", out.c_str());
         return;
     }
-    // Opening the output would empty the raw file before it is read.
+    // The patch WAD would replace the raw file it is made from.
     if (SameFileName(rawname, out.c_str())) {
         std::printf("[The raw file is the output file (%s).  You may not overwrite it.]\n", out.c_str());
         return;
     }
     std::printf("Including new object %s in \"%s\".\n", entry.c_str(), out.c_str());
-    FILE *f = OpenOutput(out.c_str(), "wb");
-    PlatformFileGuard guard(f);
-    SaveEntryFromRawFile(f, raw, entry.c_str());
+    OutputFileGuard guard(OpenOutput(out.c_str()));
+    SaveEntryFromRawFile(guard.get(), raw, entry.c_str());
     rawguard.reset();
-    CloseOutput(guard.release());
+    CloseOutputFile(guard.release());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "nodes/save_fixture.h"
 #include "support/child.h"
+#include "support/fulldisk.h"
 
 using namespace fixture;
 using namespace savefix;
@@ -91,4 +92,36 @@ TEST_F(BspToolTest, FatalErrorsEndWithStatusFive) {
     ChildResult r = Tool("BROKEN.WAD -o out");
     EXPECT_EQ(r.status, 5) << r.out;
     EXPECT_NE(r.out.find("Program Error: ***"), std::string::npos) << r.out;
+}
+
+TEST_F(BspToolTest, AFullDiskLeavesTheOldFileAndRescuesNothing) {
+    // An L-shaped room: the builder must cut a wall, and the vertex it adds
+    // marks the level changed as an edit would.
+    Wad w("IWAD");
+    w.AddLevel(
+        "E1M2",
+        MakeLevel({{0, 0}, {0, 256}, {128, 256}, {128, 128}, {256, 128}, {256, 0}},
+                  {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1}, {4, 5, 0, -1}, {5, 0, 0, -1}},
+                  1));
+    w.Write(dir + "/L.WAD");
+    ChildResult r = Tool("L.WAD -o ok E1M2");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_GT(ReadSaved(dir + "/ok/E1M2.WAD")["VERTEXES"].size(), 6u * 4);
+
+    FullDisk disk(dir + "/out");
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    Bytes old = ReadFile(dir + "/MAIN.WAD");
+    WriteFile(dir + "/out/E1M2.WAD", old);
+    disk.Fill();
+    std::filesystem::create_directory(dir + "/tmp");
+    r = RunCommand("TMPDIR=" + dir + "/tmp " + TALVERIN_BINARY_DIR + "/talverin-bsp L.WAD -o out E1M2", "",
+                   dir);
+    EXPECT_EQ(r.status, 5) << r.out;
+    EXPECT_NE(r.out.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("unsaved level"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(dir + "/out/E1M2.WAD"), old);
+    EXPECT_EQ(FolderNames(dir + "/out"), (std::set<std::string>{"E1M2.WAD", FullDisk::kFiller}));
+    EXPECT_EQ(FolderNames(dir),
+              (std::set<std::string>{"L.WAD", "MAIN.WAD", "PATCH.WAD", "ok", "out", "tmp"}));
+    EXPECT_TRUE(FolderNames(dir + "/tmp").empty());
 }

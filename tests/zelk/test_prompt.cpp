@@ -2,13 +2,21 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "support/child.h"
+#include "support/fulldisk.h"
 #include "support/levelbuilder.h"
 #include "wads/wads.h"
 #include "zelk/prompt.h"
@@ -46,7 +54,9 @@ class PromptTest : public testing::Test {
     }
     // Starts the program's WAD files in the test folder and runs the prompt
     // on the script; returns everything printed from the first prompt on.
-    ChildResult Run(const std::string &script, const std::vector<std::string> &patches = {}) {
+    // Then, when given, runs before in the child just before the prompt.
+    ChildResult Run(const std::string &script, const std::vector<std::string> &patches = {},
+                    const std::function<void()> &before = nullptr) {
         WriteFile(dir + "/script.txt", Text(script));
         ChildResult r = RunInChild([&] {
             if (::chdir(dir.c_str()) != 0 || !std::freopen("script.txt", "r", stdin)) std::_Exit(99);
@@ -54,6 +64,7 @@ class PromptTest : public testing::Test {
             for (const std::string &p : patches)
                 OpenPatchWad(p.c_str());
             CloseUnusedWadFiles();
+            if (before) before();
             std::printf("<<start>>");
             MainLoop();
             CloseWadFiles();
@@ -199,6 +210,7 @@ TEST_F(PromptTest, ListingsToFilesAreFramedByTheBanner) {
 TEST_F(PromptTest, SaveExtractAndInsertWriteTheirFiles) {
     WriteFile(Path("KEEP.WAD"), Text("keep me"));
     WriteFile(Path("keep.bin"), Text("keep me too"));
+    WriteFile(Path("T.BIN"), Text("an old file, longer than the new one"));
     ChildResult r = Run("S title T.WAD\nX TITLE T.BIN\nS NOSUCH KEEP.WAD\nX NOSUCH keep.bin\n"
                         "I RAW.BIN RAWDATA\nQ\n");
     EXPECT_EQ(r.out, kPrompt + "Saving directory entry data to \"T.WAD\".\n" + kPrompt +
@@ -223,6 +235,10 @@ TEST_F(PromptTest, SaveExtractAndInsertWriteTheirFiles) {
     ASSERT_EQ(raw.size(), 28u + 40000);
     EXPECT_EQ(Bytes(raw.begin() + 28, raw.end()), Bytes(40000, 'r'));
     EXPECT_EQ(std::string(raw.begin() + 20, raw.begin() + 28), std::string("RAWDATA\0", 8));
+    // The new files went in under their names; no temporary file is left.
+    EXPECT_EQ(FolderNames(dir),
+              (std::set<std::string>{"KEEP.WAD", "MAIN.WAD", "OTHER.WAD", "P.WAD", "RAW.BIN", "RAWDATA.WAD",
+                                     "T.BIN", "T.WAD", "keep.bin", "script.txt"}));
 }
 
 TEST_F(PromptTest, InsertNeverOverwritesAnOpenWadOrItsOwnInput) {
@@ -262,6 +278,47 @@ TEST_F(PromptTest, OutputsThatCannotBeOpenedAreFatal) {
     }
 }
 
+TEST_F(PromptTest, AFatalErrorWhileWritingLeavesTheOldFileOrNone) {
+    // The raw file is a folder: its length cannot be found once the output
+    // has been begun.
+    for (bool old : {false, true}) {
+        if (old) WriteFile(Path("DIR.WAD"), Text("the old DIR.WAD"));
+        std::set<std::string> before = FolderNames(dir);
+        before.insert("script.txt");
+        ChildResult r = Run("I . DIR\nQ\n");
+        EXPECT_EQ(r.status, 5) << r.out;
+        EXPECT_NE(r.out.find("\nProgram Error: *** error reading from raw file ***\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("was not written"), std::string::npos) << r.out;
+        EXPECT_EQ(FolderNames(dir), before);
+        if (old) {
+            EXPECT_EQ(Str(ReadFile(Path("DIR.WAD"))), "the old DIR.WAD");
+        }
+    }
+}
+
+TEST_F(PromptTest, ADeviceIsWrittenInPlace) {
+    struct Case {
+        std::string line, device, end;
+    } cases[] = {
+        {"X TITLE /dev/null", "/dev/null", "Goodbye...\n"},
+        {"M /dev/null", "/dev/null", "Goodbye...\n"},
+        {"D TITLE /dev/full", "/dev/full",
+         "\nProgram Error: *** error writing to file ***\n"
+         "The file \"/DEV/FULL\" was not written: No space left on device.\n"},
+    };
+    for (const Case &c : cases) {
+        struct stat before, after;
+        ASSERT_EQ(::stat(c.device.c_str(), &before), 0);
+        ChildResult r = Run(c.line + "\nQ\n");
+        EXPECT_GE(r.out.size(), c.end.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), c.end.size())), c.end) << r.out;
+        ASSERT_EQ(::stat(c.device.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << c.device;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << c.device;
+    }
+}
+
 TEST_F(PromptTest, BuildAndGroupWriteNewWads) {
     ChildResult r = Run("B NEW.WAD\nG GROUP.WAD\nQ\n", {"P.WAD", "OTHER.WAD"});
     EXPECT_EQ(r.status, 0);
@@ -289,4 +346,100 @@ TEST_F(PromptTest, TypedNamesFindFilesAndFoldersWhateverTheirCase) {
                          "Saving directory entry data to \"SUB/TITLE.BIN\".\n" + kPrompt + "Goodbye...\n");
     EXPECT_NE(Str(ReadFile(Path("sub/OUT.TXT"))).find("TITLE     SUB/MYLEVEL.WAD"), std::string::npos);
     EXPECT_EQ(ReadFile(Path("sub/TITLE.BIN")), Bytes(2, 'l'));
+}
+
+namespace {
+
+// Each command that writes an output file, run in the folder FULL, where
+// every write fails: what it must leave is the old file byte for byte under
+// its name, or no file where there was none, never its temporary file; and
+// after the fatal message, the line that names the file and the reason.
+class PromptWriteFailureTest : public PromptTest {
+  protected:
+    struct Command {
+        std::string line, output;
+        std::vector<std::string> patches;
+    };
+    const Command commands[8] = {
+        {"B NEW.WAD", "NEW.WAD", {}},
+        {"G GROUP.WAD", "GROUP.WAD", {"P.WAD", "OTHER.WAD"}},
+        {"D TITLE DUMP.TXT", "DUMP.TXT", {}},
+        {"I ../RAW.BIN TITLE", "TITLE.WAD", {}},
+        {"L MAIN.WAD LIST.TXT", "LIST.TXT", {}},
+        {"M MASTER.TXT", "MASTER.TXT", {}},
+        {"S TITLE T.WAD", "T.WAD", {}},
+        {"X TITLE T.BIN", "T.BIN", {}},
+    };
+    std::string full() { return Path("FULL"); }
+    Bytes Old(const Command &c) { return Text("the old " + c.output); }
+
+    // Runs every command once with FULL as prepared (its files given in
+    // present) and as failing writes: fail runs in the child, and reason is
+    // the system's text for the failure.
+    void RunAll(const std::set<std::string> &present, const std::function<void()> &fail,
+                const std::string &reason) {
+        for (const Command &c : commands) {
+            ChildResult r = Run(c.line + "\nQ\n", c.patches, [&] {
+                if (::chdir("FULL") != 0) std::_Exit(99);
+                if (fail) fail();
+            });
+            EXPECT_EQ(r.status, 5) << c.line << ": " << r.out;
+            EXPECT_NE(r.out.find("\nProgram Error: *** error writing to file ***\nThe file \"" + c.output +
+                                 "\" was not written: " + reason + ".\n"),
+                      std::string::npos)
+                << c.line << ": " << r.out;
+            EXPECT_EQ(FolderNames(full()), present) << c.line;
+            if (present.count(c.output)) {
+                EXPECT_EQ(ReadFile(full() + "/" + c.output), Old(c)) << c.line;
+            }
+        }
+    }
+    // Both rounds: to new names, then over old files.
+    void CheckEveryCommand(const std::function<void(bool over_old)> &prepare,
+                           const std::function<void()> &fail, const std::string &reason,
+                           const std::set<std::string> &extra) {
+        for (bool over_old : {false, true}) {
+            SCOPED_TRACE(over_old ? "over old files" : "to new names");
+            std::set<std::string> present = extra;
+            prepare(over_old);
+            if (over_old)
+                for (const Command &c : commands)
+                    present.insert(c.output);
+            RunAll(present, fail, reason);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PromptWriteFailureTest, AFullDiskKeepsTheOldFilesAndLeavesNoOther) {
+    std::unique_ptr<FullDisk> disk;
+    auto prepare = [&](bool over_old) {
+        disk.reset();
+        disk = std::make_unique<FullDisk>(full());
+        if (!disk->Mounted()) return;
+        if (over_old)
+            for (const Command &c : commands)
+                WriteFile(full() + "/" + c.output, Old(c));
+        disk->Fill();
+    };
+    if (!FullDisk(full()).Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    CheckEveryCommand(prepare, nullptr, "No space left on device", {FullDisk::kFiller});
+}
+
+TEST_F(PromptWriteFailureTest, AFileSizeLimitKeepsTheOldFilesAndLeavesNoOther) {
+    auto prepare = [&](bool over_old) {
+        std::filesystem::remove_all(full());
+        ::mkdir(full().c_str(), 0755);
+        if (over_old)
+            for (const Command &c : commands)
+                WriteFile(full() + "/" + c.output, Old(c));
+    };
+    auto fail = [] {
+        // Ignored, the signal leaves the write to fail with EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+    };
+    CheckEveryCommand(prepare, fail, "File too large", {});
 }

@@ -94,7 +94,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
-    InstallHooks();
+    InstallBatchHooks();
     InitSwap();
     Expert = 1;
     SaveUiBatch = 1;
