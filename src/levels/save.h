@@ -16,6 +16,13 @@
 // nothing is written and the change flags stay as they were.
 struct Node;
 Bool SaveLevelData(const char *outfile);
+// Writes the level into file (open for writing; the caller closes it) as
+// SaveLevelData would write it, for test play: the derived data is rebuilt,
+// without asking and with the progress display, when the geometry changed.
+// Opens nothing as a patch WAD and leaves the level, its map bounds and the
+// change flags as they were.  Returns 0 when the level cannot be given to
+// the game: the user is told (the messages of SaveLevelData's refusals).
+Bool WriteLevelForPlay(FILE *file);
 // Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
 void SaveNodes(FILE *file, Node *node);
 // Releases the node subtree.

@@ -3,6 +3,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/testplay.h"
 #include "platform/input.h"
 #include "platform/speaker.h"
 #include "swapmem/swapmem.h"
@@ -33,6 +34,7 @@ void InstallHooks() {
     AtProgError(LeaveGraphics, true);
     // The work in memory goes to a rescue file before the level is released.
     AtProgError(RescueLevel);
+    AtProgError(ForgetTestPlayFile);
     AtProgError(ForgetLevelData);
     AtProgError(ForgetWTextureNames);
     AtProgError(ForgetFTextureNames);
