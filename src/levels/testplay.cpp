@@ -26,12 +26,11 @@ char PlayFile[4096];
 // the PATH of every user (root's, for one).
 const char *const kGamesFolder = "/usr/games/";
 
-// The program to start: a name without a folder as PATH finds it, the
-// game's own engine also in the games folder.
+// The program to start: a name without a folder as PATH finds it, else
+// from the games folder.
 std::string EngineToRun(const char *engine) {
     std::string found = PlatformFindProgram(engine);
-    if (found.empty() && !(EngineProgram && *EngineProgram) && !std::strchr(engine, '/'))
-        found = PlatformFindProgram(std::string(kGamesFolder) + engine);
+    if (found.empty() && !std::strchr(engine, '/')) found = PlatformFindProgram(std::string(kGamesFolder) + engine);
     return found.empty() ? std::string(engine) : found;
 }
 
