@@ -30,7 +30,8 @@ const char *const kGamesFolder = "/usr/games/";
 // from the games folder.
 std::string EngineToRun(const char *engine) {
     std::string found = PlatformFindProgram(engine);
-    if (found.empty() && !std::strchr(engine, '/')) found = PlatformFindProgram(std::string(kGamesFolder) + engine);
+    if (found.empty() && !std::strchr(engine, '/'))
+        found = PlatformFindProgram(std::string(kGamesFolder) + engine);
     return found.empty() ? std::string(engine) : found;
 }
 

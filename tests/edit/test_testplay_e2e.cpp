@@ -82,7 +82,8 @@ std::vector<uint32_t> Map(const ScreenPicture &p) {
     return std::vector<uint32_t>(p.pixels.begin(), p.pixels.end() - 12 * p.width);
 }
 
-ChildResult RunSession(const std::string &dir, const std::vector<std::string> &script, const std::string &options) {
+ChildResult RunSession(const std::string &dir, const std::vector<std::string> &script,
+                       const std::string &options) {
     std::ofstream s(dir + "/input.txt");
     for (const std::string &l : script)
         s << l << "\n";
@@ -106,10 +107,18 @@ TEST(TestPlaySession, F7PlaysTheLevelInMemoryAndASaveAfterWritesTheSame) {
     } cases[] = {
         {"Heretic", false, false, "", "", {}},
         {"Doom", true, false, "", "", {}},
-        {"Heretic with a patch WAD and words", false, true, "-engineargs '-skill 4 -nomonsters'", "",
+        {"Heretic with a patch WAD and words",
+         false,
+         true,
+         "-engineargs '-skill 4 -nomonsters'",
+         "",
          {"-skill", "4", "-nomonsters"}},
-        {"Doom with a patch WAD and words from the configuration file", true, true, "",
-         "engineargs = -skill 1  -timer 5 \n", {"-skill", "1", "-timer", "5"}},
+        {"Doom with a patch WAD and words from the configuration file",
+         true,
+         true,
+         "",
+         "engineargs = -skill 1  -timer 5 \n",
+         {"-skill", "1", "-timer", "5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,16 +138,16 @@ TEST(TestPlaySession, F7PlaysTheLevelInMemoryAndASaveAfterWritesTheSame) {
 
         // A new room changes the geometry; F7 plays; F2 saves as E1M1.WAD.
         ChildResult r = RunSession(dir,
-                            {"mouse 100 100 0", "poll 1", "key F9", "key 1", "type 128", "key Enter", "type 128",
-                             "key Enter", "poll 1", "shot before.png", "key F7", "poll 1", "shot after.png",
-                             "key F2", "key Enter", "key Esc"},
-                            options);
+                                   {"mouse 100 100 0", "poll 1", "key F9", "key 1", "type 128", "key Enter",
+                                    "type 128", "key Enter", "poll 1", "shot before.png", "key F7", "poll 1",
+                                    "shot after.png", "key F2", "key Enter", "key Esc"},
+                                   options);
         ASSERT_EQ(r.status, 0) << r.out;
 
         std::vector<std::string> args = Lines(dir + "/args");
         ASSERT_FALSE(args.empty()) << r.out;
-        std::vector<std::string> expected = {dir + "/bin/" + (c.doom ? "chocolate-doom" : "chocolate-heretic"),
-                                             "-iwad", "MAIN.WAD", "-file"};
+        std::vector<std::string> expected = {
+            dir + "/bin/" + (c.doom ? "chocolate-doom" : "chocolate-heretic"), "-iwad", "MAIN.WAD", "-file"};
         if (c.patch) expected.push_back("MY PATCH;1.WAD");
         size_t temp = expected.size();
         expected.insert(expected.end(), {"TEMP", "-warp", "1", "1"});
@@ -179,9 +188,10 @@ TEST(TestPlaySession, AnEngineThatCannotRunOrFailsIsShownAndEditingGoesOn) {
         unsigned mode;
         std::string line1, line2; // the message; the second line after the folder
     } cases[] = {
-        {"missing", "no such engine", "", 0, "The game could not be started:",
-         "no such engine: No such file or directory"},
-        {"not executable", "plain", "exit 0", 0644, "The game could not be started:", "plain: Permission denied"},
+        {"missing", "no such engine", "", 0,
+         "The game could not be started:", "no such engine: No such file or directory"},
+        {"not executable", "plain", "exit 0", 0644,
+         "The game could not be started:", "plain: Permission denied"},
         {"failing", "failing", "exit 3", 0755, "The game ended with exit status 3.", "failing"},
         {"killed", "killed", "kill -TERM $$", 0755, "The game was ended by signal 15.", "killed"},
     };
@@ -191,10 +201,11 @@ TEST(TestPlaySession, AnEngineThatCannotRunOrFailsIsShownAndEditingGoesOn) {
         WriteMain(dir + "/MAIN.WAD", false);
         if (c.mode) WriteEngine(dir + "/" + c.engine, dir, c.end, c.mode);
         // A new Thing, F7, the message, then leaving without saving.
-        ChildResult r = RunSession(dir,
-                            {"mouse 100 100 0", "poll 1", "key Ins", "key F7", "shot message.png", "key Enter",
-                             "poll 1", "shot after.png", "key Esc", "shot quit.png", "key y"},
-                            "-engine '" + dir + "/" + c.engine + "'");
+        ChildResult r =
+            RunSession(dir,
+                       {"mouse 100 100 0", "poll 1", "key Ins", "key F7", "shot message.png", "key Enter",
+                        "poll 1", "shot after.png", "key Esc", "shot quit.png", "key y"},
+                       "-engine '" + dir + "/" + c.engine + "'");
         ASSERT_EQ(r.status, 0) << r.out;
         ScreenPicture m = ReadScreenShot(dir + "/message.png");
         EXPECT_TRUE(ShowsText(m, c.line1));

@@ -3,6 +3,7 @@
 // holding exactly what a save writes, the level, the flags and the open WADs
 // left as they were, the temporary WAD removed in every case, and engines
 // that are missing, cannot run or fail.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,15 +13,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "levels/levels.h"
 #include "levels/records.h"
 #include "levels/save.h"
 #include "levels/testplay.h"
+#include "gfx/gfx.h"
 #include "nodes/save_fixture.h"
+#include "platform/display.h"
 #include "platform/input.h"
+#include "support/child.h"
 #include "support/usegame.h"
+#include "support/xvfb.h"
 #include "wads/wads.h"
 #include "zelk/game.h"
 
@@ -32,7 +38,8 @@ namespace {
 // A stand-in engine: records its name and arguments one a line in
 // FOLDER/args and copies the WAD before -warp (the temporary WAD) to
 // FOLDER/played.wad; then ends with the given shell command.
-std::string StandInEngine(const std::string &path, const std::string &folder, const std::string &end = "exit 0") {
+std::string StandInEngine(const std::string &path, const std::string &folder,
+                          const std::string &end = "exit 0") {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream f(path);
     f << "#!/bin/sh\n"
@@ -156,8 +163,8 @@ TEST_F(TestPlayTest, TheEngineGetsTheOpenWadsTheTemporaryWadAndTheLevel) {
     struct Case {
         const char *what;
         GameId game;
-        int patches;          // how many of the three patch WADs are open
-        const char *engine;   // the option, or null
+        int patches;        // how many of the three patch WADs are open
+        const char *engine; // the option, or null
         const char *engineargs;
         int mission;
         std::vector<std::string> words;
@@ -165,9 +172,19 @@ TEST_F(TestPlayTest, TheEngineGetsTheOpenWadsTheTemporaryWadAndTheLevel) {
         {"Heretic alone", GAME_HERETIC, 0, nullptr, nullptr, 1, {}},
         {"Doom alone", GAME_DOOM, 0, nullptr, nullptr, 1, {}},
         {"Heretic with patches", GAME_HERETIC, 3, nullptr, nullptr, 1, {}},
-        {"Doom with patches and words", GAME_DOOM, 3, nullptr, "  -skill 4\t-nomonsters  ", 1,
+        {"Doom with patches and words",
+         GAME_DOOM,
+         3,
+         nullptr,
+         "  -skill 4\t-nomonsters  ",
+         1,
          {"-skill", "4", "-nomonsters"}},
-        {"words as they are", GAME_DOOM, 1, nullptr, "-config 'a b' $HOME;x \"q\"", 9,
+        {"words as they are",
+         GAME_DOOM,
+         1,
+         nullptr,
+         "-config 'a b' $HOME;x \"q\"",
+         9,
          {"-config", "'a", "b'", "$HOME;x", "\"q\""}},
         {"an engine named", GAME_HERETIC, 2, named.c_str(), "-nosound", 9, {"-nosound"}},
         {"blank words", GAME_HERETIC, 0, nullptr, "   ", 1, {}},
@@ -194,16 +211,16 @@ TEST_F(TestPlayTest, TheEngineGetsTheOpenWadsTheTemporaryWadAndTheLevel) {
         EngineArgs = c.engineargs;
 
         std::vector<std::string> expected = {
-            c.engine ? c.engine : bin + (c.game == GAME_DOOM ? "/chocolate-doom" : "/chocolate-heretic"), "-iwad",
-            Path("MAIN.WAD"), "-file"};
+            c.engine ? c.engine : bin + (c.game == GAME_DOOM ? "/chocolate-doom" : "/chocolate-heretic"),
+            "-iwad", Path("MAIN.WAD"), "-file"};
         expected.insert(expected.end(), patches.begin(), patches.end());
         expected.insert(expected.end(), {"TEMP", "-warp", "1", std::to_string(c.mission)});
         expected.insert(expected.end(), c.words.begin(), c.words.end());
         EXPECT_EQ(Play(1, c.mission), expected);
         EXPECT_TRUE(played_ok);
-        EXPECT_EQ(TestPlayEngine(), std::string(c.engine ? c.engine
-                                                         : c.game == GAME_DOOM ? "chocolate-doom"
-                                                                               : "chocolate-heretic"));
+        EXPECT_EQ(TestPlayEngine(), std::string(c.engine              ? c.engine
+                                                : c.game == GAME_DOOM ? "chocolate-doom"
+                                                                      : "chocolate-heretic"));
         fixture::ForgetLevelAndWads();
     }
 }
@@ -277,8 +294,9 @@ TEST_F(TestPlayTest, ALevelTheGameCannotTakeIsNotPlayed) {
     EXPECT_FALSE(played_ok);
     EXPECT_FALSE(std::filesystem::exists(Path("played.wad")));
     EXPECT_TRUE(Snapshot() == before);
-    EXPECT_NE(Log().find("Cannot save E1M1: LineDef #2 has no valid vertices. The game has not been started."),
-              std::string::npos)
+    EXPECT_NE(
+        Log().find("Cannot save E1M1: LineDef #2 has no valid vertices. The game has not been started."),
+        std::string::npos)
         << Log();
 }
 
@@ -322,4 +340,51 @@ TEST_F(TestPlayTest, AnEngineThatCannotRunOrFailsIsToldAndTheLevelStays) {
         EXPECT_EQ(MadeMapChanges, 0);
         fixture::ForgetLevelAndWads();
     }
+}
+
+TEST_F(TestPlayTest, KeysTypedIntoTheWindowWhileTheGameRunsAreNotTakenAfter) {
+    XServer x("1024x768x24");
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb (Debian package xvfb) cannot be started";
+    // The engine runs until the keys have been typed into the editor's window.
+    std::string engine =
+        StandInEngine(Path("engine"), dir, "while [ ! -e '" + Path("typed") + "' ]; do sleep 0.01; done");
+    LoadLevel(SquareRoom());
+    ChildResult r = RunInChild([&] {
+        ::setenv("DISPLAY", x.display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        PlatformSelectHeadless(false);
+        PlatformResetInput();
+        VideoMode = 0;
+        InitGfx();
+        if (!PlatformTestWindowExists()) std::exit(2);
+        EngineProgram = engine.c_str();
+        std::string typed = Path("typed");
+        std::thread typist([typed] {
+            // Once the engine is running: F1 and "a".
+            while (!std::filesystem::exists(std::filesystem::path(typed).parent_path() / "played.wad"))
+                SDL_Delay(5);
+            for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_A}) {
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.scancode = sc;
+                SDL_PushEvent(&e);
+            }
+            std::ofstream(typed) << "done";
+        });
+        bool played = TestPlayLevel(1, 1);
+        typist.join();
+        if (!played) std::exit(3);
+        if (!PlatformTestWindowExists()) std::exit(4);
+        if (PlatformKeyWaiting()) std::exit(5); // the keys of the game's time
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F7;
+        SDL_PushEvent(&e);
+        if (!PlatformKeyWaiting() || PlatformGetKey() != PCKEY_F7) std::exit(6); // and later keys count
+        TermGfx();
+        std::exit(0);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(Path("typed")));
+    EXPECT_TRUE(TempWads().empty());
 }

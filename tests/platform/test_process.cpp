@@ -39,11 +39,12 @@ class ProcessTest : public testing::Test {
 } // namespace
 
 TEST_F(ProcessTest, ArgumentsReachTheProgramWordForWord) {
-    std::string prog = Script("echo args", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\n");
+    std::string prog =
+        Script("echo args", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\n");
     // Blanks, quotes, shell characters and an empty word: nothing splits,
     // expands or runs them.
-    std::vector<std::string> args = {prog, "-iwad", "/x/my doom.wad", "a'b\"c", "$HOME;touch " + dir + "/bad",
-                                     "`id`",  "*",     ""};
+    std::vector<std::string> args = {
+        prog, "-iwad", "/x/my doom.wad", "a'b\"c", "$HOME;touch " + dir + "/bad", "`id`", "*", ""};
     PlatformRunResult r = PlatformRunProgram(args);
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_FALSE(r.signalled);

@@ -43,8 +43,10 @@ const std::vector<std::string> kSession = {
 } // namespace
 
 TEST(TestPlayGame, ChocolateDoomPlaysTheEditedLevelFromTheEditor) {
-    if (!std::filesystem::exists(kFreedoom)) GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
-    if (!std::filesystem::exists(kEngine)) GTEST_SKIP() << kEngine << " is missing (Debian package chocolate-doom)";
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
+    if (!std::filesystem::exists(kEngine))
+        GTEST_SKIP() << kEngine << " is missing (Debian package chocolate-doom)";
     fixture::XServer x("640x480x24");
     if (x.display().empty()) GTEST_SKIP() << "Xvfb (Debian package xvfb) cannot be started";
 
@@ -58,12 +60,12 @@ TEST(TestPlayGame, ChocolateDoomPlaysTheEditedLevelFromTheEditor) {
     // The engine by its name, from the games folder where Debian puts it.
     std::string words = "-skill 4 -nogui -nosound -nomusic -width 320 -height 200 -record " + dir +
                         "/rec -maxdemo 1 -statdump " + dir + "/stats.txt";
-    fixture::ChildResult r = fixture::RunCommand(
-        "HOME=" + dir + "/home DISPLAY=" + x.display() + " TMPDIR=" + dir +
-            "/tmp TALVERIN_DISPLAY=headless TALVERIN_INPUT=session.txt timeout 300 " +
-            std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -w " + kFreedoom +
-            " -engine chocolate-doom -engineargs '" + words + "'",
-        "C 1 1\nQ\n", dir);
+    fixture::ChildResult r =
+        fixture::RunCommand("HOME=" + dir + "/home DISPLAY=" + x.display() + " TMPDIR=" + dir +
+                                "/tmp TALVERIN_DISPLAY=headless TALVERIN_INPUT=session.txt timeout 300 " +
+                                std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -w " + kFreedoom +
+                                " -engine chocolate-doom -engineargs '" + words + "'",
+                            "C 1 1\nQ\n", dir);
     ASSERT_EQ(r.status, 0) << r.out;
 
     // The engine read the temporary WAD last and started on E1M1 at skill 4.
