@@ -29,6 +29,7 @@
 #include "support/xvfb.h"
 #include "wads/wads.h"
 #include "zelk/game.h"
+#include "zelk/options.h"
 
 using namespace fixture;
 using namespace savefix;
@@ -387,4 +388,50 @@ TEST_F(TestPlayTest, KeysTypedIntoTheWindowWhileTheGameRunsAreNotTakenAfter) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(Path("typed")));
     EXPECT_TRUE(TempWads().empty());
+}
+
+TEST(TestPlayOptions, EngineAndEngineArgsComeFromTheFileAndTheCommandLine) {
+    std::string dir = TempDir("testplay-options");
+    struct Case {
+        std::string config;
+        std::vector<std::string> words;
+        GameId game;
+        std::string want; // the engine, then each word in brackets
+    } cases[] = {
+        {"", {}, GAME_HERETIC, "chocolate-heretic"},
+        {"", {}, GAME_DOOM, "chocolate-doom"},
+        {"engine = /opt/my engine\nengineargs = -skill 2  -fast \n",
+         {},
+         GAME_DOOM,
+         "/opt/my engine[-skill][2][-fast]"},
+        // The command line wins; a value may start with "-"; names in any case.
+        {"engine = a\nengineargs = -x\n",
+         {"-ENGINE", "b", "-EngineArgs", "-skill 4 -nomonsters"},
+         GAME_HERETIC,
+         "b[-skill][4][-nomonsters]"},
+        {"", {"-engineargs", "-warp 2 2"}, GAME_HERETIC, "chocolate-heretic[-warp][2][2]"},
+        // An empty engine is the game's own.
+        {"", {"-engine", ""}, GAME_DOOM, "chocolate-doom"},
+    };
+    for (const Case &c : cases) {
+        WriteFile(dir + "/TALVERIN.INI", Bytes(c.config.begin(), c.config.end()));
+        ChildResult r = RunInChild([&] {
+            UseGame game(c.game);
+            std::vector<std::string> words = c.words;
+            std::vector<char *> argv;
+            for (std::string &w : words)
+                argv.push_back(w.data());
+            ParseConfigFileOptions((dir + "/TALVERIN.INI").c_str());
+            ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data());
+            std::string got = TestPlayEngine();
+            for (const std::string &w : EngineArgWords(EngineArgs))
+                got += "[" + w + "]";
+            std::printf("=> %s\n", got.c_str());
+        });
+        EXPECT_EQ(r.status, 0) << r.out;
+        size_t at = r.out.rfind("=> ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(at + 3), c.want + "\n") << c.config;
+    }
+    std::filesystem::remove_all(dir);
 }
