@@ -18,9 +18,9 @@
 
 namespace {
 
-// The temporary WAD while a test play is under way, else empty.  A fixed
-// buffer, so that the fatal-error handler allocates nothing.
-char PlayFile[4096];
+// The temporary WAD while a test play is under way, else empty.  Removing
+// it allocates nothing, as the fatal-error handler must not.
+std::string PlayFile;
 
 // Where Debian's chocolate-doom package puts the engines, which is not on
 // the PATH of every user (root's, for one).
@@ -36,8 +36,8 @@ std::string EngineToRun(const char *engine) {
 }
 
 void RemovePlayFile() {
-    if (PlayFile[0]) std::remove(PlayFile);
-    PlayFile[0] = '\0';
+    if (!PlayFile.empty()) std::remove(PlayFile.c_str());
+    PlayFile.clear();
 }
 
 void Tell(const char *line1, const std::string &line2) {
@@ -104,7 +104,7 @@ bool TestPlayLevel(int episode, int mission) {
              std::string("no new file in ") + PlatformTempFolder());
         return false;
     }
-    std::snprintf(PlayFile, sizeof PlayFile, "%s", tempwad.c_str());
+    PlayFile = tempwad;
     SaveUiMessage("Writing %s for the game...", levelname);
     LogMessage(": Test play of %s: writing \"%s\"...\n", levelname, tempwad.c_str());
     if (!WriteLevelForPlay(file)) {

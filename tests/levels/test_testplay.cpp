@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -434,4 +436,23 @@ TEST(TestPlayOptions, EngineAndEngineArgsComeFromTheFileAndTheCommandLine) {
         EXPECT_EQ(r.out.substr(at + 3), c.want + "\n") << c.config;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(TestPlayTest, AFatalErrorWhileWritingLeavesNoTemporaryWad) {
+    LoadLevel(RowOfRooms(60));
+    // Nothing to rescue, so that the fatal error writes no file of its own.
+    MadeChanges = 0;
+    MadeMapChanges = 1;
+    ChildResult r = RunInChild([&] {
+        // The file may not grow beyond a few bytes: the writing fails.
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EngineProgram = "/bin/true";
+        TestPlayLevel(1, 1);
+        std::exit(0);
+    });
+    EXPECT_EQ(r.status, 5) << r.out;
+    EXPECT_NE(r.out.find("error writing to file"), std::string::npos) << r.out;
+    EXPECT_TRUE(TempWads().empty());
 }
