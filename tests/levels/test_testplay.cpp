@@ -209,7 +209,10 @@ TEST_F(TestPlayTest, TheEngineGetsTheOpenWadsTheTemporaryWadAndTheLevel) {
             testing::internal::GetCapturedStdout();
             patches.push_back(Path(names[i]));
         }
-        if (c.mission != 1) Load(1, c.mission);
+        if (c.mission != 1) {
+            ForgetLevelData();
+            Load(1, c.mission);
+        }
         EngineProgram = c.engine;
         EngineArgs = c.engineargs;
 
