@@ -64,8 +64,9 @@ void RestoreDefaults() {
         }
         }
     }
-    // The game option lies outside the table.
+    // The game and engine options lie outside the table.
     GameName = nullptr;
+    EngineProgram = EngineArgs = nullptr;
     ForgetGivenOptions();
     ForgetConfigFileStrings();
 }

@@ -13,6 +13,7 @@
 #include "gfx/gfx.h"
 #include "levels/levels.h"
 #include "levels/save.h"
+#include "levels/testplay.h"
 #include "memory/memory.h"
 #include "menus/menus.h"
 #include "mouse/mouse.h"
@@ -25,7 +26,7 @@ namespace edit {
 
 namespace {
 
-const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
+const char *const CommandNames[NUM_ALL_EDITOR_COMMANDS] = {"not implemented",
                                                        "quit",
                                                        "escape",
                                                        "help",
@@ -50,7 +51,8 @@ const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
                                                        "edit",
                                                        "delete",
                                                        "insert",
-                                                       "none"};
+                                                       "none",
+                                                       "test play"};
 
 // ---- Selections used by several commands ------------------------------------
 
@@ -341,6 +343,13 @@ void SaveCommand(LoopState &s) {
             FreeMemory(name);
         }
     }
+    s.RedrawMap = 1;
+}
+
+// Test play (F7): the level as it is, saved or not, in the game; after the
+// player-start check, as before a save.
+void TestPlayCommand(LoopState &s) {
+    if (CheckStartingPos()) TestPlayLevel(s.Episode, s.Mission);
     s.RedrawMap = 1;
 }
 
@@ -801,6 +810,9 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
     case CMD_INSERT:
         InsertCommand(s, altkey);
         break;
+    case CMD_TESTPLAY:
+        TestPlayCommand(s);
+        break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
         if (key != 0) Beep();
@@ -825,6 +837,7 @@ int EditorCommandFor(int key) {
     if (IsScanCodeKey(key, PCKEY_F8)) return CMD_MISC;
     if (IsScanCodeKey(key, PCKEY_F9)) return CMD_STANDARD;
     if (IsScanCodeKey(key, PCKEY_F10)) return CMD_CHECK;
+    if (IsScanCodeKey(key, PCKEY_F7)) return CMD_TESTPLAY;
     if (c == 'I') return CMD_INFOBAR;
     if (c && std::strchr("+=-_0123456789", c)) return CMD_ZOOM;
     if (IsScanCodeKey(key, PCKEY_UP) || IsScanCodeKey(key, PCKEY_DOWN) || IsScanCodeKey(key, PCKEY_LEFT) ||
@@ -847,6 +860,6 @@ int EditorCommandFor(int key) {
 }
 
 const char *EditorCommandName(int command) {
-    if (command < 0 || command >= NUM_EDITOR_COMMANDS) return "?";
+    if (command < 0 || command >= NUM_ALL_EDITOR_COMMANDS) return "?";
     return CommandNames[command];
 }

@@ -72,7 +72,10 @@ enum EditorCommand {
     CMD_DELETE,         // Del
     CMD_INSERT,         // Ins
     CMD_NONE,           // anything else: beep (key 0: nothing)
-    NUM_EDITOR_COMMANDS
+    NUM_EDITOR_COMMANDS,
+    // Commands beyond the written table, numbered after it.
+    CMD_TESTPLAY = NUM_EDITOR_COMMANDS, // F7
+    NUM_ALL_EDITOR_COMMANDS
 };
 
 // The command for a key code (scan code high, character low), as the

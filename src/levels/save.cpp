@@ -287,19 +287,23 @@ void ForgetNodes(Node *node) {
     FreeMemory(node);
 }
 
-Bool SaveLevelData(const char *outfile) {
-    if (!Level) ProgError("BUG: no level to save (this is a BUG!)");
+namespace {
+
+// Why a level cannot be given to the game.
+struct Refusal {
+    char line1[100];
+};
+
+// Writes the level into file as a patch WAD of exactly this level, from the
+// header to the directory's offset; the file stays open.  The derived data
+// is rebuilt when the geometry changed: with ask, only when Expert is set or
+// the user agrees.  rebuilt tells whether it was.  False when the level
+// cannot be given to the game; the node builder's lists are then released
+// and the reason is in why.  The vertices that the node builder added stay
+// in the level either way; the caller restores the count.
+bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockmaptoolarge) {
     char levelname[9];
     EntryName(levelname, Level->dir.name);
-
-    SaveUiMessage("Saving data to \"%s\"...", outfile);
-    LogMessage(": Saving data to \"%s\"...\n", outfile);
-    int16_t oldnumvertexes = NumVertexes;
-    std::string backup;
-    WadPtr keep = TakeSaveBackup(outfile, backup);
-
-    FILE *file = PlatformCreateFileBeside(outfile, TempName, TargetName);
-    if (!file) ProgError("Unable to open file \"%s\"", outfile);
     Bytes header;
     header.insert(header.end(), {'P', 'W', 'A', 'D'});
     Put32(header, 11);
@@ -319,7 +323,8 @@ Bool SaveLevelData(const char *outfile) {
         if (Vertexes[n].y > MapMaxY) MapMaxY = Vertexes[n].y;
     }
 
-    Bool rebuild = MadeMapChanges && (Expert || SaveUiConfirmRebuild());
+    Bool rebuild = MadeMapChanges && (!ask || Expert || SaveUiConfirmRebuild());
+    rebuilt = rebuild;
     if (rebuild) {
         SaveUiProgressScreen();
 
@@ -329,10 +334,9 @@ Bool SaveLevelData(const char *outfile) {
         for (int n = 0; n < NumLineDefs; n++) {
             if (LineDefs[n].start < 0 || LineDefs[n].start >= NumVertexes || LineDefs[n].end < 0 ||
                 LineDefs[n].end >= NumVertexes) {
-                char line1[80];
-                std::snprintf(line1, sizeof line1, "Cannot save %s: LineDef #%d has no valid vertices.",
-                              levelname, n);
-                return RefuseSave(file, outfile, oldnumvertexes, line1, "The file has not been written.");
+                std::snprintf(why.line1, 80, "Cannot save %s: LineDef #%d has no valid vertices.", levelname,
+                              n);
+                return false;
             }
         }
 
@@ -358,10 +362,9 @@ Bool SaveLevelData(const char *outfile) {
         }
         if (NodesTooLarge) {
             ForgetBuilderResults();
-            char line1[100];
-            std::snprintf(line1, sizeof line1,
+            std::snprintf(why.line1, sizeof why.line1,
                           "Cannot save %s: its nodes need more than 32767 vertices or segs.", levelname);
-            return RefuseSave(file, outfile, oldnumvertexes, line1, "The file has not been written.");
+            return false;
         }
         LogMessage(": Nodes created OK.\n");
         LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
@@ -388,7 +391,7 @@ Bool SaveLevelData(const char *outfile) {
         sizes[E_NODES] = CopyEntry(file, E_NODES);
     }
     sizes[E_SECTORS] = WriteSectors(file);
-    Bool blockmaptoolarge = 0;
+    blockmaptoolarge = 0;
     if (rebuild) {
         sizes[E_REJECT] = WriteReject(file);
         sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge);
@@ -414,6 +417,28 @@ Bool SaveLevelData(const char *outfile) {
     Bytes offset;
     Put32(offset, pos);
     WriteBuffer(file, offset);
+    return true;
+}
+
+} // namespace
+
+Bool SaveLevelData(const char *outfile) {
+    if (!Level) ProgError("BUG: no level to save (this is a BUG!)");
+    char levelname[9];
+    EntryName(levelname, Level->dir.name);
+
+    SaveUiMessage("Saving data to \"%s\"...", outfile);
+    LogMessage(": Saving data to \"%s\"...\n", outfile);
+    int16_t oldnumvertexes = NumVertexes;
+    std::string backup;
+    WadPtr keep = TakeSaveBackup(outfile, backup);
+
+    FILE *file = PlatformCreateFileBeside(outfile, TempName, TargetName);
+    if (!file) ProgError("Unable to open file \"%s\"", outfile);
+    Refusal why;
+    Bool rebuild = 0, blockmaptoolarge = 0;
+    if (!WriteLevel(file, true, why, rebuild, blockmaptoolarge))
+        return RefuseSave(file, outfile, oldnumvertexes, why.line1, "The file has not been written.");
     ReplaceOldFile(file, outfile, keep, backup);
 
     NumSegs = NumSSectors = NumNodes = 0;
@@ -432,5 +457,39 @@ Bool SaveLevelData(const char *outfile) {
 
     OpenPatchWad(outfile);
     CloseUnusedWadFiles();
+    return 1;
+}
+
+Bool WriteLevelForPlay(FILE *file) {
+    if (!Level) ProgError("BUG: no level to play (this is a BUG!)");
+    // What the writing changes besides the file: the map bounds, and the
+    // change flag that each vertex of the node builder sets.
+    Bool oldchanges = MadeChanges, oldmapchanges = MadeMapChanges;
+    int16_t oldminx = MapMinX, oldminy = MapMinY, oldmaxx = MapMaxX, oldmaxy = MapMaxY;
+    int16_t oldnumvertexes = NumVertexes;
+
+    Refusal why;
+    Bool rebuilt = 0, blockmaptoolarge = 0;
+    bool written = WriteLevel(file, false, why, rebuilt, blockmaptoolarge);
+    NumSegs = NumSSectors = NumNodes = 0;
+    RestoreVertexes(oldnumvertexes);
+    ObjectsNeeded(0);
+    MadeChanges = oldchanges, MadeMapChanges = oldmapchanges;
+    MapMinX = oldminx, MapMinY = oldminy, MapMaxX = oldmaxx, MapMaxY = oldmaxy;
+
+    if (!written) {
+        LogMessage("\nError: %s %s\n\n", why.line1, "The game has not been started.");
+        Beep();
+        SaveUiWarning(why.line1, "The game has not been started.");
+        return 0;
+    }
+    if (blockmaptoolarge) {
+        char levelname[9], line1[100];
+        EntryName(levelname, Level->dir.name);
+        std::snprintf(line1, sizeof line1, "Warning: %s is too large for the game's BLOCKMAP.", levelname);
+        LogMessage("%s\n", line1);
+        Beep();
+        SaveUiWarning(line1, "Parts of the level may not work in the game.");
+    }
     return 1;
 }

@@ -27,6 +27,13 @@ Bool SaveLevelData(const char *outfile);
 // is refused renames nothing.  Every save forgets this; it applies only to
 // a save under that same outfile.
 void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup);
+// Writes the level into file (open for writing; the caller closes it) as
+// SaveLevelData would write it, for test play: the derived data is rebuilt,
+// without asking and with the progress display, when the geometry changed.
+// Opens nothing as a patch WAD and leaves the level, its map bounds and the
+// change flags as they were.  Returns 0 when the level cannot be given to
+// the game: the user is told (the messages of SaveLevelData's refusals).
+Bool WriteLevelForPlay(FILE *file);
 // Writes the node subtree in post-order, numbering the nodes (NumNodes counts them).
 void SaveNodes(FILE *file, Node *node);
 // Releases the node subtree.

@@ -318,6 +318,13 @@ int PlatformShiftState() {
     return platform::SdlShiftState();
 }
 
+void PlatformDiscardTypedKeys() {
+    if (PlatformHeadless()) return;
+    platform::SdlPumpEvents();
+    Keys.clear();
+    LastKeyAwaitsText = false;
+}
+
 // ---- Mouse ------------------------------------------------------------------
 
 bool PlatformResetMouse() {

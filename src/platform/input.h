@@ -20,6 +20,10 @@ bool PlatformKeyWaiting();
 uint16_t PlatformGetKey();
 // The current shift state.
 int PlatformShiftState();
+// Takes in what the window received and forgets the keys typed into it, so
+// that keys typed while another program ran are not taken as commands
+// afterwards.  The input script of the headless back end is left alone.
+void PlatformDiscardTypedKeys();
 
 // ---- Mouse ----------------------------------------------------------------
 

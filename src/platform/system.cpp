@@ -342,11 +342,12 @@ const char *PlatformTempFolder() {
 
 FILE *PlatformOpenTempFile(const char *name) { return std::fopen(name, "rb"); }
 
-FILE *PlatformCreateTempFile(const char *prefix, std::string &name) {
+FILE *PlatformCreateTempFile(const char *prefix, std::string &name, const char *suffix) {
     const char *dir = PlatformTempFolder();
-    std::string templ = std::string(dir) + "/" + prefix + "XXXXXX";
+    std::string templ = std::string(dir) + "/" + prefix + "XXXXXX" + suffix;
     std::string buf = templ;
-    int fd = ::mkstemp(buf.data()); // O_EXCL, mode 0600, never follows a link
+    // O_EXCL, mode 0600, never follows a link
+    int fd = ::mkstemps(buf.data(), static_cast<int>(std::strlen(suffix)));
     if (fd < 0) return nullptr;
     FILE *f = ::fdopen(fd, "w+b");
     if (!f) {

@@ -51,9 +51,9 @@ int64_t PlatformFileSize(FILE *f);
 FILE *PlatformOpenTempFile(const char *name);
 // Creates a new temporary file atomically (exclusive create, owner-only,
 // no link followed) in the system's temporary folder, with the given prefix
-// in its name; returns the open stream (binary read/write) and stores the
-// full name, or returns null.
-FILE *PlatformCreateTempFile(const char *prefix, std::string &name);
+// in its name and the suffix at its end; returns the open stream (binary
+// read/write) and stores the full name, or returns null.
+FILE *PlatformCreateTempFile(const char *prefix, std::string &name, const char *suffix = "");
 // Writing a file so that its old contents survive any failure: the new
 // contents go to a file created beside it (same folder, so that the final
 // rename is one step; exclusive create with a unique name, no link

@@ -3,6 +3,7 @@
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/testplay.h"
 #include "platform/input.h"
 #include "platform/speaker.h"
 #include "swapmem/swapmem.h"
@@ -33,6 +34,7 @@ void Install(bool rescue) {
     AtProgError(ReportOutputFailure);
     // The work in memory goes to a rescue file before the level is released.
     if (rescue) AtProgError(RescueLevel);
+    AtProgError(ForgetTestPlayFile);
     AtProgError(ForgetLevelData);
     AtProgError(ForgetWTextureNames);
     AtProgError(ForgetFTextureNames);

@@ -37,6 +37,8 @@ int16_t DefaultCeilingHeight = 128;
 Bool Select0 = 1;
 Bool Reminder = 1;
 const char *GameName = nullptr;
+const char *EngineProgram = nullptr;
+const char *EngineArgs = nullptr;
 
 FILE *logfile = nullptr;
 
@@ -76,10 +78,12 @@ OptDesc options[28] = {
 
 namespace {
 
-// The choice of the game is an option of its own, read by both parsers
-// after the table above.
-OptDesc GameOptions[2] = {
+// The choice of the game and the game engine of test play are options of
+// their own, read by both parsers after the table above.
+OptDesc GameOptions[4] = {
     {nullptr, "game", OPT_STRING, "Game", nullptr, &GameName},
+    {nullptr, "engine", OPT_STRING, "Game engine", nullptr, &EngineProgram},
+    {nullptr, "engineargs", OPT_STRING, "Game engine arguments", nullptr, &EngineArgs},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 

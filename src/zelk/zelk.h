@@ -38,6 +38,11 @@ extern Bool Reminder;
 // The option "game": "heretic", "doom" (any case) or null, when the main
 // WAD decides.
 extern const char *GameName;
+// The options "engine" and "engineargs" of test play: the game engine
+// (null: the game's own, see levels/testplay.h) and the words given to it
+// after the level (null or blanks: none).
+extern const char *EngineProgram;
+extern const char *EngineArgs;
 
 // The open log file in debug mode, else null.
 extern FILE *logfile;

@@ -117,4 +117,13 @@ TEST(EditorCommands, TableIsTestedInItsWrittenOrder) {
     EXPECT_EQ(EditorCommandFor('I'), CMD_INFOBAR);
 }
 
+TEST(EditorCommands, F7IsTestPlayBeyondTheWrittenTable) {
+    EXPECT_EQ(EditorCommandFor(0x4100), CMD_TESTPLAY);
+    EXPECT_GE(static_cast<int>(CMD_TESTPLAY), static_cast<int>(NUM_EDITOR_COMMANDS));
+    EXPECT_STREQ(EditorCommandName(CMD_TESTPLAY), "test play");
+    // Shift+F7 and Alt+F7 have scan codes of their own and no command.
+    EXPECT_EQ(EditorCommandFor(0x5A00), CMD_NONE);
+    EXPECT_EQ(EditorCommandFor(0x6E00), CMD_NONE);
+}
+
 } // namespace
