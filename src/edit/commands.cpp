@@ -17,6 +17,7 @@
 #include "menus/menus.h"
 #include "mouse/mouse.h"
 #include "objects/objects.h"
+#include "preview/preview.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -50,6 +51,7 @@ const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
                                                        "edit",
                                                        "delete",
                                                        "insert",
+                                                       "3d preview",
                                                        "none"};
 
 // ---- Selections used by several commands ------------------------------------
@@ -685,7 +687,7 @@ int MenuBarCommand(LoopState &s, int key) {
             Checked(v, sizeof v, "  Vertexes            V", s.EditMode == KIND_VERTEX), 'V', 'V', 3,
             Checked(sc, sizeof sc, "  Sectors             S", s.EditMode == KIND_SECTOR), 'S', 'S', 3,
             "  Next mode         Tab", PCCHAR_TAB, 'N', 3, "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
-            "  3D Preview          3", '3', '3', -1, nullptr);
+            "  3D Preview          3", PCKEY_F6, '3', 3, nullptr);
     }
     case MENU_MISC:
         MiscCommand(s, 234, 19);
@@ -801,6 +803,10 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
     case CMD_INSERT:
         InsertCommand(s, altkey);
         break;
+    case CMD_PREVIEW:
+        Preview3D(s.EditMode, s.CurObject);
+        s.RedrawMap = 1;
+        break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
         if (key != 0) Beep();
@@ -822,6 +828,7 @@ int EditorCommandFor(int key) {
     if (IsScanCodeKey(key, PCKEY_F2)) return CMD_SAVE;
     if (IsScanCodeKey(key, PCKEY_F3)) return CMD_SAVEAS;
     if (IsScanCodeKey(key, PCKEY_F5)) return CMD_PREFERENCES;
+    if (IsScanCodeKey(key, PCKEY_F6)) return CMD_PREVIEW;
     if (IsScanCodeKey(key, PCKEY_F8)) return CMD_MISC;
     if (IsScanCodeKey(key, PCKEY_F9)) return CMD_STANDARD;
     if (IsScanCodeKey(key, PCKEY_F10)) return CMD_CHECK;
