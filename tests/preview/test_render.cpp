@@ -1,0 +1,183 @@
+// The preview's renderer on small rooms whose pictures are worked out by
+// hand: which columns each wall takes, which rows are ceiling, wall and
+// floor; missing textures in the marked colour; the level left as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "levels/level_fixture.h"
+#include "levels/levels.h"
+#include "preview/preview.h"
+
+namespace {
+
+using fixture::Bytes;
+
+// Solid colours, one per wall, the floor and the ceiling.
+constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90;
+
+Bytes SolidFlat(int colour) {
+    return Bytes(64 * 64, static_cast<uint8_t>(colour));
+}
+
+fixture::Picture SolidPatch(int colour) {
+    fixture::Picture p;
+    p.width = 64;
+    p.height = 128;
+    p.pixels.assign(64 * 128, colour);
+    return p;
+}
+
+// The main WAD of the tests: four wall textures of one colour each, two
+// flats, and light tables that keep every colour as it is.
+fixture::Wad GraphicsWad() {
+    fixture::Wad w("IWAD");
+    w.Add("PLAYPAL", fixture::MakePalette());
+    Bytes cm;
+    for (int m = 0; m < 34; m++)
+        for (int i = 0; i < 256; i++)
+            cm.push_back(static_cast<uint8_t>(i));
+    w.Add("COLORMAP", cm);
+    w.Add("PNAMES", fixture::PackPNames({"PN", "PE", "PS", "PW"}));
+    w.Add("TEXTURE1", fixture::PackTextures({{"WN", 64, 128, {{0, 0, 0}}},
+                                             {"WE", 64, 128, {{0, 0, 1}}},
+                                             {"WS", 64, 128, {{0, 0, 2}}},
+                                             {"WW", 64, 128, {{0, 0, 3}}}}));
+    w.Add("PN", fixture::PackPicture(SolidPatch(North)));
+    w.Add("PE", fixture::PackPicture(SolidPatch(East)));
+    w.Add("PS", fixture::PackPicture(SolidPatch(South)));
+    w.Add("PW", fixture::PackPicture(SolidPatch(West)));
+    w.Add("F_START");
+    w.Add("FLOOR", SolidFlat(FloorColour));
+    w.Add("CEIL", SolidFlat(CeilColour));
+    w.Add("F_END");
+    return w;
+}
+
+// A room of 256 x 256 around the origin, floor 0, ceiling 72; its walls
+// west, north, east and south in LineDef order (see RectangleRoom).
+fixture::LevelData Room(const char *west, const char *north, const char *east, const char *south,
+                        const char *floor = "FLOOR", const char *ceil = "CEIL") {
+    fixture::LevelData l = fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, floor, ceil, 255, 0, 0}, "WN");
+    l.sidedefs[0].middle = west;
+    l.sidedefs[1].middle = north;
+    l.sidedefs[2].middle = east;
+    l.sidedefs[3].middle = south;
+    return l;
+}
+
+class PreviewRenderTest : public levelfix::LevelTest {
+  protected:
+    void TearDown() override {
+        PreviewRelease();
+        levelfix::LevelTest::TearDown();
+    }
+    // Renders 640 x 480 from the centre of the room, the eye 41 above the
+    // floor, facing the binary angle.
+    std::vector<uint8_t> Render(uint16_t angle) {
+        std::vector<uint8_t> pic(640 * 480, 0);
+        PreviewCamera cam;
+        cam.z = 41;
+        cam.angle = angle;
+        PreviewRender(cam, pic.data(), 640, 480, 480);
+        return pic;
+    }
+    static int At(const std::vector<uint8_t> &pic, int x, int y) { return pic[static_cast<size_t>(y) * 640 + x]; }
+};
+
+// Facing east the east wall, 128 away, fills the 90 degrees across: its
+// top (72 - 41 = 31 above the eye) is 31 * 384 / 128 = 93 rows above the
+// centre row 240, at 147; its foot 41 * 3 = 123 rows below, at 363.  So rows
+// 0-146 are ceiling, 147-362 wall and 363-479 floor, in every column.
+TEST_F(PreviewRenderTest, SquareRoomFacingEastByHand) {
+    OpenMain(GraphicsWad());
+    fixture::PutLevel(Room("WW", "WN", "WE", "WS"));
+    ASSERT_TRUE(PreviewPrepare());
+    std::vector<uint8_t> pic = Render(0);
+    for (int x = 0; x < 640; x++) {
+        for (int y = 0; y < 480; y++) {
+            int want = y < 147 ? CeilColour : y < 363 ? East : FloorColour;
+            ASSERT_EQ(At(pic, x, y), want) << "column " << x << ", row " << y;
+        }
+    }
+}
+
+// Turned 45 degrees to the left the corner of the north and east walls is
+// straight ahead: the north wall takes the left half, the east wall the
+// right half; a quarter turn further each wall in turn fills the picture.
+TEST_F(PreviewRenderTest, SquareRoomWallsByColumn) {
+    OpenMain(GraphicsWad());
+    fixture::PutLevel(Room("WW", "WN", "WE", "WS"));
+    ASSERT_TRUE(PreviewPrepare());
+    std::vector<uint8_t> corner = Render(8192);
+    for (int x = 0; x < 640; x++)
+        ASSERT_EQ(At(corner, x, 240), x < 320 ? North : East) << "column " << x;
+    struct {
+        uint16_t angle;
+        int colour;
+    } faces[] = {{0, East}, {16384, North}, {32768, West}, {49152, South}};
+    for (auto f : faces) {
+        std::vector<uint8_t> pic = Render(f.angle);
+        for (int x = 0; x < 640; x++)
+            ASSERT_EQ(At(pic, x, 240), f.colour) << "angle " << f.angle << ", column " << x;
+        // The ceiling and floor rows are those worked out facing east.
+        EXPECT_EQ(At(pic, 320, 146), CeilColour);
+        EXPECT_EQ(At(pic, 320, 147), f.colour);
+        EXPECT_EQ(At(pic, 320, 362), f.colour);
+        EXPECT_EQ(At(pic, 320, 363), FloorColour);
+    }
+}
+
+// Wall textures and flats that no WAD has show in the marked colour; "-"
+// on a one-sided wall too.  Nothing stops.
+TEST_F(PreviewRenderTest, MissingTexturesInTheMarkedColour) {
+    OpenMain(GraphicsWad());
+    fixture::PutLevel(Room("WW", "NOSUCH", "-", "WS", "NOFLAT", "NOCEIL"));
+    ASSERT_TRUE(PreviewPrepare());
+    const int marked = PreviewMissingColour();
+    for (uint16_t angle : {uint16_t(0), uint16_t(16384)}) {
+        std::vector<uint8_t> pic = Render(angle);
+        for (int y : {0, 100, 146, 147, 240, 362, 363, 479})
+            for (int x : {0, 320, 639})
+                EXPECT_EQ(At(pic, x, y), marked) << "angle " << angle << " at " << x << ", " << y;
+    }
+    std::vector<uint8_t> west = Render(32768);
+    EXPECT_EQ(At(west, 320, 240), West);
+}
+
+// The preview works on copies: the arrays, their counts and the change
+// flags are the same after preparing and drawing, also when the BSP has to
+// cut LineDefs (an L-shaped pair of rooms).
+TEST_F(PreviewRenderTest, LevelUnchanged) {
+    OpenMain(GraphicsWad());
+    std::vector<fixture::VertexRec> v = {{0, 0}, {0, 256}, {128, 256}, {128, 128}, {256, 128}, {256, 0}, {128, 0}};
+    std::vector<fixture::Wall> walls = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1},
+                                        {4, 5, 0, -1}, {5, 6, 0, -1}, {6, 0, 0, -1}};
+    fixture::LevelData l = fixture::MakeLevel(v, walls, 1);
+    fixture::PutLevel(l);
+    fixture::LevelData before = fixture::TakeLevel();
+    int16_t numvertexes = NumVertexes;
+    ASSERT_TRUE(PreviewPrepare());
+    PreviewCamera cam;
+    cam.x = 64;
+    cam.y = 64;
+    cam.z = 41;
+    std::vector<uint8_t> pic(320 * 200);
+    for (uint16_t a = 0; a < 60000; a += 5000)
+        cam.angle = a, PreviewRender(cam, pic.data(), 320, 200, 200);
+    EXPECT_EQ(PreviewSectorAt(64, 64), 0);
+    PreviewRelease();
+    EXPECT_EQ(NumVertexes, numvertexes);
+    fixture::LevelData after = fixture::TakeLevel();
+    EXPECT_EQ(fixture::PackVertexes(after.vertexes), fixture::PackVertexes(before.vertexes));
+    EXPECT_EQ(fixture::PackLineDefs(after.linedefs), fixture::PackLineDefs(before.linedefs));
+    EXPECT_EQ(fixture::PackSideDefs(after.sidedefs), fixture::PackSideDefs(before.sidedefs));
+    EXPECT_EQ(fixture::PackSectors(after.sectors), fixture::PackSectors(before.sectors));
+    EXPECT_EQ(fixture::PackThings(after.things), fixture::PackThings(before.things));
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 0);
+}
+
+} // namespace
