@@ -53,11 +53,11 @@ void DrawStatus(const Walker &w, int top) {
     if (w.sector >= 0 && w.sector < NumSectors) {
         ObjectsNeeded(KIND_SECTOR, 0);
         const Sector &s = Sectors[w.sector];
-        DrawScreenText(4, top + 2, "X %d  Y %d  Eye %d  Angle %d  Sector #%d  Floor %d  Ceiling %d  Light %d",
+        DrawScreenText(4, top + 2, "X %d Y %d Eye %d Angle %d  Sector #%d floor %d ceiling %d light %d",
                        static_cast<int>(std::lround(w.cam.x)), static_cast<int>(std::lround(w.cam.y)),
                        static_cast<int>(std::lround(w.cam.z)), degrees, w.sector, s.floorh, s.ceilh, s.light);
     } else
-        DrawScreenText(4, top + 2, "X %d  Y %d  Eye %d  Angle %d  outside every Sector",
+        DrawScreenText(4, top + 2, "X %d Y %d Eye %d Angle %d  outside every Sector",
                        static_cast<int>(std::lround(w.cam.x)), static_cast<int>(std::lround(w.cam.y)),
                        static_cast<int>(std::lround(w.cam.z)), degrees);
 }
