@@ -51,7 +51,6 @@ const char *const CommandNames[NUM_EDITOR_COMMANDS] = {"not implemented",
                                                        "edit",
                                                        "delete",
                                                        "insert",
-                                                       "3d preview",
                                                        "none"};
 
 // ---- Selections used by several commands ------------------------------------
@@ -716,6 +715,13 @@ int MenuBarCommand(LoopState &s, int key) {
 }
 
 void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
+    // F6 (also the Modes menu's 3D Preview) lies outside the written command
+    // table: the preview, after which the map is drawn again as it was.
+    if (IsScanCodeKey(key, PCKEY_F6)) {
+        Preview3D(s.EditMode, s.CurObject);
+        s.RedrawMap = 1;
+        return;
+    }
     switch (EditorCommandFor(key)) {
     case CMD_QUIT:
         QuitCommand(s);
@@ -803,10 +809,6 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
     case CMD_INSERT:
         InsertCommand(s, altkey);
         break;
-    case CMD_PREVIEW:
-        Preview3D(s.EditMode, s.CurObject);
-        s.RedrawMap = 1;
-        break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
         if (key != 0) Beep();
@@ -828,7 +830,6 @@ int EditorCommandFor(int key) {
     if (IsScanCodeKey(key, PCKEY_F2)) return CMD_SAVE;
     if (IsScanCodeKey(key, PCKEY_F3)) return CMD_SAVEAS;
     if (IsScanCodeKey(key, PCKEY_F5)) return CMD_PREFERENCES;
-    if (IsScanCodeKey(key, PCKEY_F6)) return CMD_PREVIEW;
     if (IsScanCodeKey(key, PCKEY_F8)) return CMD_MISC;
     if (IsScanCodeKey(key, PCKEY_F9)) return CMD_STANDARD;
     if (IsScanCodeKey(key, PCKEY_F10)) return CMD_CHECK;

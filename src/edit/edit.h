@@ -69,7 +69,6 @@ enum EditorCommand {
     CMD_EDIT,           // Enter
     CMD_DELETE,         // Del
     CMD_INSERT,         // Ins
-    CMD_PREVIEW,        // F6, and the Modes menu's 3D Preview
     CMD_NONE,           // anything else: beep (key 0: nothing)
     NUM_EDITOR_COMMANDS
 };
