@@ -16,7 +16,7 @@ namespace {
 using fixture::Bytes;
 
 // Solid colours, one per wall, the floor and the ceiling.
-constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90;
+constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90, SkyColour = 100;
 
 Bytes SolidFlat(int colour) {
     return Bytes(64 * 64, static_cast<uint8_t>(colour));
@@ -32,23 +32,27 @@ fixture::Picture SolidPatch(int colour) {
 
 // The main WAD of the tests: four wall textures of one colour each, two
 // flats, and light tables that keep every colour as it is.
-fixture::Wad GraphicsWad() {
+// With lighttables, each of the 34 tables turns every colour into the
+// table's number instead, so that a pixel tells which table drew it.
+fixture::Wad GraphicsWad(bool lighttables = false) {
     fixture::Wad w("IWAD");
     w.Add("PLAYPAL", fixture::MakePalette());
     Bytes cm;
     for (int m = 0; m < 34; m++)
         for (int i = 0; i < 256; i++)
-            cm.push_back(static_cast<uint8_t>(i));
+            cm.push_back(static_cast<uint8_t>(lighttables ? m : i));
     w.Add("COLORMAP", cm);
-    w.Add("PNAMES", fixture::PackPNames({"PN", "PE", "PS", "PW"}));
+    w.Add("PNAMES", fixture::PackPNames({"PN", "PE", "PS", "PW", "PSKY"}));
     w.Add("TEXTURE1", fixture::PackTextures({{"WN", 64, 128, {{0, 0, 0}}},
                                              {"WE", 64, 128, {{0, 0, 1}}},
                                              {"WS", 64, 128, {{0, 0, 2}}},
-                                             {"WW", 64, 128, {{0, 0, 3}}}}));
+                                             {"WW", 64, 128, {{0, 0, 3}}},
+                                             {"SKY1", 64, 128, {{0, 0, 4}}}}));
     w.Add("PN", fixture::PackPicture(SolidPatch(North)));
     w.Add("PE", fixture::PackPicture(SolidPatch(East)));
     w.Add("PS", fixture::PackPicture(SolidPatch(South)));
     w.Add("PW", fixture::PackPicture(SolidPatch(West)));
+    w.Add("PSKY", fixture::PackPicture(SolidPatch(SkyColour)));
     w.Add("F_START");
     w.Add("FLOOR", SolidFlat(FloorColour));
     w.Add("CEIL", SolidFlat(CeilColour));
@@ -59,8 +63,8 @@ fixture::Wad GraphicsWad() {
 // A room of 256 x 256 around the origin, floor 0, ceiling 72; its walls
 // west, north, east and south in LineDef order (see RectangleRoom).
 fixture::LevelData Room(const char *west, const char *north, const char *east, const char *south,
-                        const char *floor = "FLOOR", const char *ceil = "CEIL") {
-    fixture::LevelData l = fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, floor, ceil, 255, 0, 0}, "WN");
+                        const char *floor = "FLOOR", const char *ceil = "CEIL", int16_t light = 255) {
+    fixture::LevelData l = fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, floor, ceil, light, 0, 0}, "WN");
     l.sidedefs[0].middle = west;
     l.sidedefs[1].middle = north;
     l.sidedefs[2].middle = east;
@@ -145,6 +149,41 @@ TEST_F(PreviewRenderTest, MissingTexturesInTheMarkedColour) {
     }
     std::vector<uint8_t> west = Render(32768);
     EXPECT_EQ(At(west, 320, 240), West);
+}
+
+// A ceiling of the sky flat shows the sky texture, unlit, in the rows the
+// ceiling would take.
+TEST_F(PreviewRenderTest, SkyCeiling) {
+    OpenMain(GraphicsWad());
+    fixture::PutLevel(Room("WW", "WN", "WE", "WS", "FLOOR", "F_SKY1"));
+    ASSERT_TRUE(PreviewPrepare());
+    std::vector<uint8_t> pic = Render(0);
+    for (int x : {0, 100, 320, 639}) {
+        EXPECT_EQ(At(pic, x, 0), SkyColour);
+        EXPECT_EQ(At(pic, x, 146), SkyColour);
+        EXPECT_EQ(At(pic, x, 147), East);
+    }
+}
+
+// Light 128 is light level 8 of 16, whose tables start at number
+// (15 - 8) * 4 = 28.  The east wall runs north-south, so the game makes it
+// one level lighter (9: from 24); 128 away its scale index is 2560 / 128 =
+// 20, which takes 20 / 2 = 10 tables lighter: table 14.  The floor in the
+// bottom row lies 41 * 384 / 239.5 = 65.7 away, in distance step 65 / 16 =
+// 4, which takes 80 / 5 = 16 tables lighter: table 12.
+TEST_F(PreviewRenderTest, LightFallsOffWithDistanceByHand) {
+    OpenMain(GraphicsWad(true));
+    fixture::PutLevel(Room("WW", "WN", "WE", "WS", "FLOOR", "CEIL", 128));
+    ASSERT_TRUE(PreviewPrepare());
+    std::vector<uint8_t> pic = Render(0);
+    EXPECT_EQ(At(pic, 320, 240), 14);
+    EXPECT_EQ(At(pic, 320, 479), 12);
+    // At full light every table is the brightest.
+    fixture::PutLevel(Room("WW", "WN", "WE", "WS", "FLOOR", "CEIL", 255));
+    ASSERT_TRUE(PreviewPrepare());
+    pic = Render(0);
+    EXPECT_EQ(At(pic, 320, 240), 0);
+    EXPECT_EQ(At(pic, 320, 479), 0);
 }
 
 // The preview works on copies: the arrays, their counts and the change
