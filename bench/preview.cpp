@@ -105,8 +105,8 @@ int main(int argc, char **argv) {
     std::sort(spots.begin(), spots.end(), [](const Spot &a, const Spot &b) { return a.cost > b.cost; });
     spots.resize(std::min<size_t>(spots.size(), 5));
 
-    std::fprintf(stderr, "%s of %s: %d LineDefs, %d Things; prepared in %.3f s; %zu busiest spots\n", level, wad,
-                NumLineDefs, NumThings, prepare, spots.size());
+    std::fprintf(stderr, "%s of %s: %d LineDefs, %d Things; prepared in %.3f s; %zu busiest spots\n", level,
+                 wad, NumLineDefs, NumThings, prepare, spots.size());
     const int sizes[][3] = {{640, 480, 2}, {1920, 1080, 7}};
     for (const auto &sz : sizes) {
         // Each size is a fresh start of the display in its mode.
@@ -118,12 +118,14 @@ int main(int argc, char **argv) {
             rates.push_back(Rate(s.cam, ScrMaxX + 1, ScrMaxY + 1, seconds));
         std::vector<double> sorted = rates;
         std::sort(sorted.begin(), sorted.end());
-        std::fprintf(stderr, "%d x %d: median %.0f pictures per second, slowest spot %.0f (at %.0f, %.0f facing %d)\n",
-                    ScrMaxX + 1, ScrMaxY + 1, sorted[sorted.size() / 2], sorted[0],
-                    spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())].cam.x,
-                    spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())].cam.y,
-                    spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())].cam.angle *
-                        360 / 65536);
+        std::fprintf(
+            stderr, "%d x %d: median %.0f pictures per second, slowest spot %.0f (at %.0f, %.0f facing %d)\n",
+            ScrMaxX + 1, ScrMaxY + 1, sorted[sorted.size() / 2], sorted[0],
+            spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())].cam.x,
+            spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())].cam.y,
+            spots[static_cast<size_t>(std::min_element(rates.begin(), rates.end()) - rates.begin())]
+                    .cam.angle *
+                360 / 65536);
         TermGfx();
     }
     PreviewRelease();

@@ -49,7 +49,8 @@ Bytes ReadWhole(MDirPtr e) {
 int32_t Get32(const Bytes &b, size_t at) {
     if (at + 4 > b.size()) return 0;
     return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-                                static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+                                static_cast<uint32_t>(b[at + 2]) << 16 |
+                                static_cast<uint32_t>(b[at + 3]) << 24);
 }
 int16_t Get16(const Bytes &b, size_t at) {
     if (at + 2 > b.size()) return 0;
@@ -98,7 +99,7 @@ bool SkyLooked = false;
 struct TextureDefs {
     Bytes t1, t2, pnames;
     std::unordered_map<std::string, std::pair<int, int32_t>> at; // which entry, offset
-    std::vector<Bytes> patches; // by patch number, read on first use
+    std::vector<Bytes> patches;                                  // by patch number, read on first use
     std::vector<bool> patchread;
 };
 TextureDefs Defs;
@@ -195,9 +196,12 @@ void LoadGraphics() {
     int range = 0; // 1 among the flats, 2 among the sprites
     for (MDirPtr m = MasterDir; m; m = m->next) {
         std::string k = Key(m->dir.name);
-        if (k == "F_START" || k == "FF_START") range = 1;
-        else if (k == "S_START" || k == "SS_START") range = 2;
-        else if (k == "F_END" || k == "FF_END" || k == "S_END" || k == "SS_END") range = 0;
+        if (k == "F_START" || k == "FF_START")
+            range = 1;
+        else if (k == "S_START" || k == "SS_START")
+            range = 2;
+        else if (k == "F_END" || k == "FF_END" || k == "S_END" || k == "SS_END")
+            range = 0;
         else {
             if (!Entries.count(k)) Entries[k] = m;
             if (range == 1 && !FlatEntries.count(k)) FlatEntries[k] = m;
@@ -354,17 +358,28 @@ int HangsFromCeiling(int type) {
     if (Game != GAME_DOOM) return -1;
     // The hanging decorations and their heights.
     switch (type) {
-    case 49: return 68;
-    case 50: return 84;
-    case 51: return 84;
-    case 52: return 68;
-    case 53: return 52;
-    case 59: return 84;
-    case 60: return 68;
-    case 61: return 52;
-    case 62: return 52;
-    case 63: return 68;
-    default: return -1;
+    case 49:
+        return 68;
+    case 50:
+        return 84;
+    case 51:
+        return 84;
+    case 52:
+        return 68;
+    case 53:
+        return 52;
+    case 59:
+        return 84;
+    case 60:
+        return 68;
+    case 61:
+        return 52;
+    case 62:
+        return 52;
+    case 63:
+        return 68;
+    default:
+        return -1;
     }
 }
 

@@ -85,7 +85,8 @@ void Walk(Walker &w, double units) {
 void Preview3D(int editmode, int curobject) {
     if (GfxMode >= 0) {
         Beep();
-        Notify(-1, -1, "The 3D preview needs 256 colours.", "Choose a 256-colour video mode (option -video).");
+        Notify(-1, -1, "The 3D preview needs 256 colours.",
+               "Choose a 256-colour video mode (option -video).");
         return;
     }
     Walker w;

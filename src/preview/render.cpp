@@ -46,8 +46,8 @@ struct PSector {
 
 struct PSeg {
     double x1, y1, x2, y2;
-    double offset; // along the LineDef's side, where this piece starts
-    int side;      // the SideDef seen from the front
+    double offset;   // along the LineDef's side, where this piece starts
+    int side;        // the SideDef seen from the front
     int front, back; // Sectors, -1 none
     int16_t flags;
     int lightadjust; // darker along x, lighter along y, as the game shades them
@@ -127,13 +127,13 @@ int ScaleIndex(double depth) {
 struct View {
     int w = 0, h = 0;
     uint8_t *out = nullptr;
-    double cx = 0, cy = 0;      // centre of the picture
+    double cx = 0, cy = 0;       // centre of the picture
     double xproj = 0, yproj = 0; // pixels per unit at depth 1
     double x = 0, y = 0, z = 0;  // the eye
     double fx = 0, fy = 0;       // forward
     double rx = 0, ry = 0;       // right
     uint16_t angle = 0;
-    std::vector<double> tx;      // per column: the ray's sideways slope
+    std::vector<double> tx; // per column: the ray's sideways slope
     std::vector<int16_t> ceilclip, floorclip;
 };
 
@@ -163,7 +163,8 @@ std::unordered_map<uint64_t, int> PlaneIndex; // last plane of each key
 
 uint64_t PlaneKey(int height, int flat, int light) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(height)) << 32) ^
-           (static_cast<uint64_t>(static_cast<uint32_t>(flat) & 0xFFFFFF) << 8) ^ static_cast<uint64_t>(light & 0xFF);
+           (static_cast<uint64_t>(static_cast<uint32_t>(flat) & 0xFFFFFF) << 8) ^
+           static_cast<uint64_t>(light & 0xFF);
 }
 
 int NewPlane(int height, int flat, int light, int minx, int maxx) {
@@ -219,7 +220,8 @@ const uint8_t *ColormapFor(int n) {
 
 // A column of a texture of height th drawn from rows y1 to y2, texture row
 // v = tm + (y + 0.5 - cy) * iscale, repeating every th rows.
-void DrawColumn(int x, int y1, int y2, const uint8_t *col, int th, double tm, double iscale, const uint8_t *cm) {
+void DrawColumn(int x, int y1, int y2, const uint8_t *col, int th, double tm, double iscale,
+                const uint8_t *cm) {
     if (y1 > y2) return;
     uint8_t *dst = V.out + static_cast<size_t>(y1) * V.w + x;
     const int pitch = V.w;
@@ -277,7 +279,7 @@ struct DrawSeg {
     int x1, x2;
     double mindepth, maxdepth;
     int seg;
-    size_t clip;     // into ClipTop / ClipBottom, x - x1
+    size_t clip;      // into ClipTop / ClipBottom, x - x1
     long masked = -1; // into MaskCol / MaskDepth / MaskLight, x - x1
     int texture = NoTexture;
     double tm = 0;
@@ -337,7 +339,8 @@ void StoreWallRange(int si, int x1, int x2, bool solid) {
     }
 
     int floorpl = -1, ceilpl = -1;
-    if (F.floorh < V.z) floorpl = CheckPlane(FindPlane(static_cast<int>(F.floorh), F.floorflat, F.light), x1, x2);
+    if (F.floorh < V.z)
+        floorpl = CheckPlane(FindPlane(static_cast<int>(F.floorh), F.floorflat, F.light), x1, x2);
     if (F.ceilh > V.z || F.ceilflat == SkyFlat)
         ceilpl = CheckPlane(FindPlane(static_cast<int>(F.ceilh), F.ceilflat, F.light), x1, x2);
 
@@ -401,7 +404,8 @@ void StoreWallRange(int si, int x1, int x2, bool solid) {
             }
             int c = static_cast<int>(std::floor(u)) % pic->w;
             if (c < 0) c += pic->w;
-            DrawColumn(x, from, to, pic->pix.data() + static_cast<size_t>(c) * pic->h, pic->h, tm, iscale, cm);
+            DrawColumn(x, from, to, pic->pix.data() + static_cast<size_t>(c) * pic->h, pic->h, tm, iscale,
+                       cm);
         };
         if (!B) {
             column(mid, yl, yh, midtm);
@@ -446,7 +450,8 @@ void StoreWallRange(int si, int x1, int x2, bool solid) {
 
 void MergeSolid(int x1, int x2) {
     // Insert and join what touches.
-    auto it = std::lower_bound(Solid.begin(), Solid.end(), x1, [](const Range &r, int v) { return r.b + 1 < v; });
+    auto it =
+        std::lower_bound(Solid.begin(), Solid.end(), x1, [](const Range &r, int v) { return r.b + 1 < v; });
     int a = x1, b = x2;
     auto end = it;
     while (end != Solid.end() && end->a <= x2 + 1) {
@@ -529,8 +534,10 @@ bool BoxVisible(const double *box) {
     bool any = false;
     for (int i = 0; i < 4; i++) {
         int j = (i + 1) & 3;
-        double fi = (px[i] - V.x) * V.fx + (py[i] - V.y) * V.fy, si = (px[i] - V.x) * V.rx + (py[i] - V.y) * V.ry;
-        double fj = (px[j] - V.x) * V.fx + (py[j] - V.y) * V.fy, sj = (px[j] - V.x) * V.rx + (py[j] - V.y) * V.ry;
+        double fi = (px[i] - V.x) * V.fx + (py[i] - V.y) * V.fy,
+               si = (px[i] - V.x) * V.rx + (py[i] - V.y) * V.ry;
+        double fj = (px[j] - V.x) * V.fx + (py[j] - V.y) * V.fy,
+               sj = (px[j] - V.x) * V.rx + (py[j] - V.y) * V.ry;
         if (fi >= NearDepth) {
             double sx = si / fi;
             lo = std::min(lo, sx), hi = std::max(hi, sx), any = true;
@@ -884,7 +891,10 @@ bool PreviewPrepare() {
         const LineDef &l = lines[static_cast<size_t>(n)];
         bool ok = l.start >= 0 && l.start < NumVertexes && l.end >= 0 && l.end < NumVertexes;
         if (!ok) continue;
-        auto sideok = [&](int sd) { return sd >= 0 && sd < static_cast<int>(Sides.size()) && Sides[static_cast<size_t>(sd)].sector >= 0; };
+        auto sideok = [&](int sd) {
+            return sd >= 0 && sd < static_cast<int>(Sides.size()) &&
+                   Sides[static_cast<size_t>(sd)].sector >= 0;
+        };
         if (sideok(l.sidedef1) || sideok(l.sidedef2)) keep.push_back(static_cast<int16_t>(n));
     }
     if (keep.empty()) return false;
@@ -895,8 +905,9 @@ bool PreviewPrepare() {
         SEPtr seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
         seg->start = a;
         seg->end = b;
-        seg->angle = static_cast<uint16_t>(ComputeAngle(OwnVertexes[static_cast<size_t>(b)].x - OwnVertexes[static_cast<size_t>(a)].x,
-                                                        OwnVertexes[static_cast<size_t>(b)].y - OwnVertexes[static_cast<size_t>(a)].y));
+        seg->angle = static_cast<uint16_t>(
+            ComputeAngle(OwnVertexes[static_cast<size_t>(b)].x - OwnVertexes[static_cast<size_t>(a)].x,
+                         OwnVertexes[static_cast<size_t>(b)].y - OwnVertexes[static_cast<size_t>(a)].y));
         seg->linedef = static_cast<int16_t>(n);
         seg->flip = flip;
         seg->dist = 0;
@@ -904,7 +915,10 @@ bool PreviewPrepare() {
     };
     for (int16_t n : keep) {
         const LineDef &l = lines[static_cast<size_t>(n)];
-        auto sideok = [&](int sd) { return sd >= 0 && sd < static_cast<int>(Sides.size()) && Sides[static_cast<size_t>(sd)].sector >= 0; };
+        auto sideok = [&](int sd) {
+            return sd >= 0 && sd < static_cast<int>(Sides.size()) &&
+                   Sides[static_cast<size_t>(sd)].sector >= 0;
+        };
         if (sideok(l.sidedef1)) addseg(n, l.start, l.end, 0);
         if (sideok(l.sidedef2)) addseg(n, l.end, l.start, 1);
     }
@@ -934,17 +948,21 @@ bool PreviewPrepare() {
     for (SEPtr s : seglistv) {
         const LineDef &l = lines[static_cast<size_t>(s->linedef)];
         PSeg p;
-        const Vertex &a = OwnVertexes[static_cast<size_t>(s->start)], &b = OwnVertexes[static_cast<size_t>(s->end)];
+        const Vertex &a = OwnVertexes[static_cast<size_t>(s->start)],
+                     &b = OwnVertexes[static_cast<size_t>(s->end)];
         p.x1 = a.x, p.y1 = a.y, p.x2 = b.x, p.y2 = b.y;
         p.offset = s->dist;
         int front = s->flip ? l.sidedef2 : l.sidedef1, back = s->flip ? l.sidedef1 : l.sidedef2;
         p.side = front;
         p.front = Sides[static_cast<size_t>(front)].sector;
-        p.back = (back >= 0 && back < static_cast<int>(Sides.size())) ? Sides[static_cast<size_t>(back)].sector : -1;
+        p.back = (back >= 0 && back < static_cast<int>(Sides.size()))
+                     ? Sides[static_cast<size_t>(back)].sector
+                     : -1;
         // A LineDef not marked two-sided is a wall whatever lies behind it.
         if (!(l.flags & 4)) p.back = -1;
         p.flags = l.flags;
-        const Vertex &ls = OwnVertexes[static_cast<size_t>(l.start)], &le = OwnVertexes[static_cast<size_t>(l.end)];
+        const Vertex &ls = OwnVertexes[static_cast<size_t>(l.start)],
+                     &le = OwnVertexes[static_cast<size_t>(l.end)];
         p.lightadjust = ls.y == le.y ? -1 : ls.x == le.x ? 1 : 0;
         PSegs.push_back(p);
     }

@@ -60,14 +60,16 @@ std::vector<double> EdgeProfile(const fixture::ScreenPicture &p, int y0, int y1)
     std::vector<double> e(size_t(p.width), 0);
     for (int x = 2; x < p.width; x++)
         for (int y = y0; y <= y1; y++)
-            e[size_t(x)] += std::abs(Lum(p.pixels[size_t(y) * p.width + x]) - Lum(p.pixels[size_t(y) * p.width + x - 2]));
+            e[size_t(x)] +=
+                std::abs(Lum(p.pixels[size_t(y) * p.width + x]) - Lum(p.pixels[size_t(y) * p.width + x - 2]));
     return e;
 }
 
 double Correlation(const std::vector<double> &a, const std::vector<double> &b, int shift) {
     std::vector<double> A, B;
     for (int x = 2; x < int(a.size()); x++)
-        if (x - shift >= 2 && x - shift < int(b.size())) A.push_back(a[size_t(x)]), B.push_back(b[size_t(x - shift)]);
+        if (x - shift >= 2 && x - shift < int(b.size()))
+            A.push_back(a[size_t(x)]), B.push_back(b[size_t(x - shift)]);
     double ma = 0, mb = 0;
     for (size_t i = 0; i < A.size(); i++)
         ma += A[i], mb += B[i];
@@ -80,7 +82,9 @@ double Correlation(const std::vector<double> &a, const std::vector<double> &b, i
 
 // The number of the first player 1 start among the level's Things.
 int PlayerStart(const fixture::Bytes &wad, const std::string &level) {
-    auto get32 = [&](size_t at) { return int32_t(wad[at] | wad[at + 1] << 8 | wad[at + 2] << 16 | uint32_t(wad[at + 3]) << 24); };
+    auto get32 = [&](size_t at) {
+        return int32_t(wad[at] | wad[at + 1] << 8 | wad[at + 2] << 16 | uint32_t(wad[at + 3]) << 24);
+    };
     int32_t n = get32(4), dir = get32(8);
     for (int32_t i = 0; i + 1 < n; i++) {
         size_t e = size_t(dir) + 16 * size_t(i);
@@ -93,7 +97,8 @@ int PlayerStart(const fixture::Bytes &wad, const std::string &level) {
     return -1;
 }
 
-void WriteSideBySide(const fixture::ScreenPicture &a, const fixture::ScreenPicture &b, const std::string &path) {
+void WriteSideBySide(const fixture::ScreenPicture &a, const fixture::ScreenPicture &b,
+                     const std::string &path) {
     int w = a.width + 8 + b.width, h = std::max(a.height, b.height);
     std::vector<uint8_t> rgb(size_t(w) * h * 3, 255);
     for (int side = 0; side < 2; side++) {
@@ -123,18 +128,21 @@ TEST(PreviewAgainstTheGame, WallEdgesOnTheSameColumns) {
     std::filesystem::create_directories(dir + "/home/.local/share/chocolate-doom");
     std::filesystem::create_directories(dir + "/fb");
     // The whole screen for the view (no status bar), at full detail.
-    std::ofstream(dir + "/home/.local/share/chocolate-doom/default.cfg") << "screenblocks 11\ndetaillevel 0\n";
+    std::ofstream(dir + "/home/.local/share/chocolate-doom/default.cfg")
+        << "screenblocks 11\ndetaillevel 0\n";
     fixture::Bytes wad = fixture::ReadFile(Freedoom);
     const char *const levels[] = {"E1M1", "E1M2", "E1M3"};
 
     // The game's pictures, a few seconds after each level starts.
     std::string script;
     for (int m = 1; m <= 3; m++)
-        script += std::string("timeout 20 ") + Engine + " -iwad " + Freedoom + " -warp 1 " + std::to_string(m) +
-                  " -nogui -nosound -nomusic -window -width 640 -height 480 >/dev/null 2>&1 & P=$!; sleep 6; cp " +
-                  dir + "/fb/Xvfb_screen0 " + dir + "/game" + std::to_string(m) + ".xwd; kill $P; wait; ";
-    fixture::ChildResult game = fixture::RunCommand("HOME=" + dir + "/home SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x480x24 -fbdir " +
-                                                    dir + "/fb' sh -c '" + script + "'");
+        script +=
+            std::string("timeout 20 ") + Engine + " -iwad " + Freedoom + " -warp 1 " + std::to_string(m) +
+            " -nogui -nosound -nomusic -window -width 640 -height 480 >/dev/null 2>&1 & P=$!; sleep 6; cp " +
+            dir + "/fb/Xvfb_screen0 " + dir + "/game" + std::to_string(m) + ".xwd; kill $P; wait; ";
+    fixture::ChildResult game = fixture::RunCommand(
+        "HOME=" + dir + "/home SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x480x24 -fbdir " + dir +
+        "/fb' sh -c '" + script + "'");
     ASSERT_EQ(game.status, 0) << game.out;
 
     const char *update = std::getenv("TALVERIN_UPDATE_IMAGES");
@@ -142,12 +150,12 @@ TEST(PreviewAgainstTheGame, WallEdgesOnTheSameColumns) {
         int start = PlayerStart(wad, levels[m - 1]);
         ASSERT_GE(start, 0) << levels[m - 1];
         std::string shot = dir + "/preview" + std::to_string(m) + ".png";
-        std::ofstream(dir + "/input.txt") << "key J\ntype " << start << "\nkey Enter\npoll 2\nkey F6\nshot " << shot
-                                          << "\nkey Esc\nkey Esc\n";
-        fixture::ChildResult r = fixture::RunCommand(std::string("TALVERIN_DISPLAY=headless TALVERIN_INPUT=") + dir +
-                                                         "/input.txt " + TALVERIN_BINARY_DIR + "/talverin +reminder1 -w " +
-                                                         Freedoom,
-                                                     "E 1 " + std::to_string(m) + "\nQ\n", dir);
+        std::ofstream(dir + "/input.txt") << "key J\ntype " << start << "\nkey Enter\npoll 2\nkey F6\nshot "
+                                          << shot << "\nkey Esc\nkey Esc\n";
+        fixture::ChildResult r = fixture::RunCommand(
+            std::string("TALVERIN_DISPLAY=headless TALVERIN_INPUT=") + dir + "/input.txt " +
+                TALVERIN_BINARY_DIR + "/talverin +reminder1 -w " + Freedoom,
+            "E 1 " + std::to_string(m) + "\nQ\n", dir);
         ASSERT_EQ(r.status, 0) << r.out;
         fixture::ScreenPicture ours = fixture::ReadScreenShot(shot);
         fixture::ScreenPicture theirs = ReadXwd(dir + "/game" + std::to_string(m) + ".xwd");
@@ -162,11 +170,13 @@ TEST(PreviewAgainstTheGame, WallEdgesOnTheSameColumns) {
             double c = Correlation(a, b, s);
             if (c > bestc) bestc = c, best = s;
         }
-        EXPECT_LE(std::abs(best), 3) << levels[m - 1] << ": the edges agree best " << best << " columns apart";
+        EXPECT_LE(std::abs(best), 3) << levels[m - 1] << ": the edges agree best " << best
+                                     << " columns apart";
         EXPECT_GE(bestc, 0.5) << levels[m - 1] << ": the edges hardly agree";
         if (update && *update)
             WriteSideBySide(ours, theirs,
-                            std::string(TALVERIN_SOURCE_DIR) + "/docs/preview-vs-game-" + levels[m - 1] + ".png");
+                            std::string(TALVERIN_SOURCE_DIR) + "/docs/preview-vs-game-" + levels[m - 1] +
+                                ".png");
     }
     std::filesystem::remove_all(dir);
 }

@@ -41,7 +41,8 @@ class PreviewProgram : public testing::Test {
         w.Add("F_END");
         // A room of 256 x 256 around the origin with a Thing at (-64, 32)
         // facing north-east.
-        fixture::LevelData l = fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, "FLOOR", "FLOOR", 200, 0, 0}, "WALL");
+        fixture::LevelData l =
+            fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, "FLOOR", "FLOOR", 200, 0, 0}, "WALL");
         l.things.push_back({-64, 32, 45, 1, 7});
         w.AddLevel("E1M1", l);
         w.Write(dir + "/MAIN.WAD");
@@ -56,7 +57,8 @@ class PreviewProgram : public testing::Test {
             s << l << "\n";
         s.close();
         std::string cmd = "TALVERIN_HEAP=16000000 TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir +
-                          "/input.txt " + TALVERIN_BINARY_DIR + "/talverin +reminder1 -w MAIN.WAD -z 1 " + video;
+                          "/input.txt " + TALVERIN_BINARY_DIR + "/talverin +reminder1 -w MAIN.WAD -z 1 " +
+                          video;
         return fixture::RunCommand(cmd, "E 1 1\nQ\n", dir);
     }
     static std::string At(int x, int y) {
@@ -79,9 +81,9 @@ class PreviewProgram : public testing::Test {
 // follow the keys; Esc leaves to the map exactly as it was, and Esc there
 // leaves at once: nothing changed and nothing was saved.
 TEST_F(PreviewProgram, AtTheThingWalkTurnAndLeave) {
-    fixture::ChildResult r = Run({At(-64, 32), "poll 2", Shot("map1.png"), "key F6", Shot("p1.png"), "key Up", Shot("p2.png"),
-                                  "key Left", Shot("p3.png"), "key Shift+Right", "key PgUp", Shot("p4.png"), "key Esc",
-                                  "poll 2", Shot("map2.png"), "key Esc"});
+    fixture::ChildResult r = Run({At(-64, 32), "poll 2", Shot("map1.png"), "key F6", Shot("p1.png"), "key Up",
+                                  Shot("p2.png"), "key Left", Shot("p3.png"), "key Shift+Right", "key PgUp",
+                                  Shot("p4.png"), "key Esc", "poll 2", Shot("map2.png"), "key Esc"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Shows("p1.png", "X -64 Y 32 Eye 41 Angle 45  Sector #0 floor 0 ceiling 72 light 200"));
     // 16 units along 45 degrees.
@@ -130,9 +132,9 @@ TEST_F(PreviewProgram, OutsideTheMap) {
 
 // The 16-colour mode cannot show the game's colours.
 TEST_F(PreviewProgram, SixteenColourMode) {
-    fixture::ChildResult r =
-        Run({"poll 2", Shot("map1.png"), "key F6", Shot("msg.png"), "key Space", "poll 2", Shot("map2.png"), "key Esc"},
-            "-v 0");
+    fixture::ChildResult r = Run({"poll 2", Shot("map1.png"), "key F6", Shot("msg.png"), "key Space",
+                                  "poll 2", Shot("map2.png"), "key Esc"},
+                                 "-v 0");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Shows("msg.png", "The 3D preview needs 256 colours."));
     EXPECT_TRUE(SameScreens("map1.png", "map2.png"));

@@ -16,7 +16,8 @@ namespace {
 using fixture::Bytes;
 
 // Solid colours, one per wall, the floor and the ceiling.
-constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90, SkyColour = 100;
+constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90,
+              SkyColour = 100;
 
 Bytes SolidFlat(int colour) {
     return Bytes(64 * 64, static_cast<uint8_t>(colour));
@@ -64,7 +65,8 @@ fixture::Wad GraphicsWad(bool lighttables = false) {
 // west, north, east and south in LineDef order (see RectangleRoom).
 fixture::LevelData Room(const char *west, const char *north, const char *east, const char *south,
                         const char *floor = "FLOOR", const char *ceil = "CEIL", int16_t light = 255) {
-    fixture::LevelData l = fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, floor, ceil, light, 0, 0}, "WN");
+    fixture::LevelData l =
+        fixture::RectangleRoom(-128, -128, 128, 128, {0, 72, floor, ceil, light, 0, 0}, "WN");
     l.sidedefs[0].middle = west;
     l.sidedefs[1].middle = north;
     l.sidedefs[2].middle = east;
@@ -88,7 +90,9 @@ class PreviewRenderTest : public levelfix::LevelTest {
         PreviewRender(cam, pic.data(), 640, 480, 480);
         return pic;
     }
-    static int At(const std::vector<uint8_t> &pic, int x, int y) { return pic[static_cast<size_t>(y) * 640 + x]; }
+    static int At(const std::vector<uint8_t> &pic, int x, int y) {
+        return pic[static_cast<size_t>(y) * 640 + x];
+    }
 };
 
 // Facing east the east wall, 128 away, fills the 90 degrees across: its
@@ -191,7 +195,8 @@ TEST_F(PreviewRenderTest, LightFallsOffWithDistanceByHand) {
 // cut LineDefs (an L-shaped pair of rooms).
 TEST_F(PreviewRenderTest, LevelUnchanged) {
     OpenMain(GraphicsWad());
-    std::vector<fixture::VertexRec> v = {{0, 0}, {0, 256}, {128, 256}, {128, 128}, {256, 128}, {256, 0}, {128, 0}};
+    std::vector<fixture::VertexRec> v = {{0, 0},     {0, 256}, {128, 256}, {128, 128},
+                                         {256, 128}, {256, 0}, {128, 0}};
     std::vector<fixture::Wall> walls = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1},
                                         {4, 5, 0, -1}, {5, 6, 0, -1}, {6, 0, 0, -1}};
     fixture::LevelData l = fixture::MakeLevel(v, walls, 1);
