@@ -17,7 +17,7 @@ using fixture::Bytes;
 
 // Solid colours, one per wall, the floor and the ceiling.
 constexpr int North = 40, East = 50, South = 60, West = 70, FloorColour = 80, CeilColour = 90,
-              SkyColour = 100;
+              SkyColour = 100, GrateColour = 110;
 
 Bytes SolidFlat(int colour) {
     return Bytes(64 * 64, static_cast<uint8_t>(colour));
@@ -43,17 +43,24 @@ fixture::Wad GraphicsWad(bool lighttables = false) {
         for (int i = 0; i < 256; i++)
             cm.push_back(static_cast<uint8_t>(lighttables ? m : i));
     w.Add("COLORMAP", cm);
-    w.Add("PNAMES", fixture::PackPNames({"PN", "PE", "PS", "PW", "PSKY"}));
+    w.Add("PNAMES", fixture::PackPNames({"PN", "PE", "PS", "PW", "PSKY", "PG"}));
     w.Add("TEXTURE1", fixture::PackTextures({{"WN", 64, 128, {{0, 0, 0}}},
                                              {"WE", 64, 128, {{0, 0, 1}}},
                                              {"WS", 64, 128, {{0, 0, 2}}},
                                              {"WW", 64, 128, {{0, 0, 3}}},
-                                             {"SKY1", 64, 128, {{0, 0, 4}}}}));
+                                             {"SKY1", 64, 128, {{0, 0, 4}}},
+                                             {"GRATE", 64, 128, {{0, 0, 5}}}}));
     w.Add("PN", fixture::PackPicture(SolidPatch(North)));
     w.Add("PE", fixture::PackPicture(SolidPatch(East)));
     w.Add("PS", fixture::PackPicture(SolidPatch(South)));
     w.Add("PW", fixture::PackPicture(SolidPatch(West)));
     w.Add("PSKY", fixture::PackPicture(SolidPatch(SkyColour)));
+    // A grate whose upper half is holes.
+    fixture::Picture grate = SolidPatch(GrateColour);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            grate.pixels[static_cast<size_t>(y) * 64 + x] = -1;
+    w.Add("PG", fixture::PackPicture(grate));
     w.Add("F_START");
     w.Add("FLOOR", SolidFlat(FloorColour));
     w.Add("CEIL", SolidFlat(CeilColour));
@@ -188,6 +195,48 @@ TEST_F(PreviewRenderTest, LightFallsOffWithDistanceByHand) {
     pic = Render(0);
     EXPECT_EQ(At(pic, 320, 240), 0);
     EXPECT_EQ(At(pic, 320, 479), 0);
+}
+
+// Two rooms of 256 x 256 side by side, floor 0 and ceiling 72, joined by a
+// two-sided LineDef at x = 0 whose normal texture is the grate.  From
+// (-128, 0) facing east the grate is 128 away: its top at row 147 (the lower
+// ceiling, where it is pegged) and each of its rows 3 pixels tall, so its
+// holes take rows 147-338 and its bars 339-362.  Through the holes the
+// east wall of the far room, 384 away, takes in the middle columns rows 240 - 31 = 209 to
+// 240 + 41 - 1 = 280, with that room's ceiling above and floor below.
+TEST_F(PreviewRenderTest, TwoSidedMiddleTextureShowsWhatLiesBehindItsHoles) {
+    OpenMain(GraphicsWad());
+    std::vector<fixture::VertexRec> v = {{-256, -128}, {-256, 128}, {0, 128},
+                                         {0, -128},    {256, 128},  {256, -128}};
+    std::vector<fixture::Wall> walls = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, 1}, {3, 0, 0, -1},
+                                        {2, 4, 1, -1}, {4, 5, 1, -1}, {5, 3, 1, -1}};
+    fixture::LevelData l = fixture::MakeLevel(v, walls, 2);
+    for (auto &sec : l.sectors)
+        sec = {0, 72, "FLOOR", "CEIL", 255, 0, 0};
+    for (auto &sd : l.sidedefs)
+        if (sd.middle == "WALL") sd.middle = "WE";
+    l.sidedefs[2].middle = "GRATE"; // the first side of LineDef 2, facing west
+    fixture::PutLevel(l);
+    ASSERT_TRUE(PreviewPrepare());
+    std::vector<uint8_t> pic(640 * 480, 0);
+    PreviewCamera cam;
+    cam.x = -128;
+    cam.z = 41;
+    PreviewRender(cam, pic.data(), 640, 480, 480);
+    for (int x : {0, 160, 320, 639}) {
+        EXPECT_EQ(At(pic, x, 146), CeilColour) << x;
+        EXPECT_EQ(At(pic, x, 339), GrateColour) << x;
+        EXPECT_EQ(At(pic, x, 362), GrateColour) << x;
+        EXPECT_EQ(At(pic, x, 363), FloorColour) << x;
+    }
+    // The far wall is 256 wide: seen in the middle third of the columns.
+    for (int x : {220, 320, 420}) {
+        EXPECT_EQ(At(pic, x, 208), CeilColour) << x;
+        EXPECT_EQ(At(pic, x, 209), East) << x;
+        EXPECT_EQ(At(pic, x, 280), East) << x;
+        EXPECT_EQ(At(pic, x, 281), FloorColour) << x;
+        EXPECT_EQ(At(pic, x, 338), FloorColour) << x;
+    }
 }
 
 // The preview works on copies: the arrays, their counts and the change
