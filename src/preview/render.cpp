@@ -85,6 +85,9 @@ bool Prepared = false;
 std::vector<Vertex> OwnVertexes;
 
 int32_t AddOwnVertex(int16_t x, int16_t y) {
+    // The builder keeps vertex numbers in 16 bits; beyond them it leaves
+    // segs whole, which costs the picture little.
+    if (OwnVertexes.size() >= 32767) return -1;
     OwnVertexes.push_back({x, y});
     return static_cast<int32_t>(OwnVertexes.size() - 1);
 }
@@ -511,11 +514,11 @@ bool ProjectSegment(double x1, double y1, double x2, double y2, int *c1, int *c2
 
 void AddSeg(int si) {
     const PSeg &s = PSegs[static_cast<size_t>(si)];
+    if (s.front < 0) return;
     // Only the front of a seg is drawn: the eye must be on its right.
     if ((s.x2 - s.x1) * (V.y - s.y1) - (s.y2 - s.y1) * (V.x - s.x1) >= 0) return;
     int c1, c2;
     if (!ProjectSegment(s.x1, s.y1, s.x2, s.y2, &c1, &c2)) return;
-    if (s.front < 0) return;
     bool solid = s.back < 0;
     if (!solid) {
         const PSector &F = Secs[static_cast<size_t>(s.front)], &B = Secs[static_cast<size_t>(s.back)];
@@ -946,6 +949,17 @@ bool PreviewPrepare() {
     for (SEPtr s = Segs; s; s = s->next)
         seglistv.push_back(s);
     for (SEPtr s : seglistv) {
+        // Every seg keeps its place, so that the sub-sectors' numbers hold;
+        // one that names no vertex of ours is drawn as nothing.
+        if (s->start < 0 || s->end < 0 || static_cast<size_t>(s->start) >= OwnVertexes.size() ||
+            static_cast<size_t>(s->end) >= OwnVertexes.size() || s->linedef < 0 ||
+            s->linedef >= NumLineDefs) {
+            PSeg none{};
+            none.front = none.back = -1;
+            none.side = 0;
+            PSegs.push_back(none);
+            continue;
+        }
         const LineDef &l = lines[static_cast<size_t>(s->linedef)];
         PSeg p;
         const Vertex &a = OwnVertexes[static_cast<size_t>(s->start)],
@@ -970,7 +984,11 @@ bool PreviewPrepare() {
         PSub p;
         p.first = s->first;
         p.num = s->num;
-        p.sector = p.num > 0 ? PSegs[static_cast<size_t>(p.first)].front : -1;
+        p.first = std::clamp(p.first, 0, static_cast<int>(PSegs.size()));
+        p.num = std::clamp(p.num, 0, static_cast<int>(PSegs.size()) - p.first);
+        p.sector = -1;
+        for (int i = 0; i < p.num && p.sector < 0; i++)
+            p.sector = PSegs[static_cast<size_t>(p.first + i)].front;
         Subs.push_back(p);
     }
     if (made && root)
@@ -978,7 +996,11 @@ bool PreviewPrepare() {
     else
         RootNode = ~static_cast<int>(rootss & ~NF_SSECTOR);
     FreeBuilderResults();
-    if (Subs.empty()) {
+    bool treeok = RootNode >= 0 || static_cast<size_t>(~RootNode) < Subs.size();
+    for (const PNode &nd : PNodes)
+        for (int c : nd.child)
+            if (c < 0 && static_cast<size_t>(~c) >= Subs.size()) treeok = false;
+    if (Subs.empty() || !treeok) {
         PreviewRelease();
         return false;
     }
