@@ -2,6 +2,7 @@
 // status line, and the way back to the map.
 #include "preview/preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,12 +38,13 @@ struct Walker {
 
 void FollowFloor(Walker &w) {
     w.sector = PreviewSectorAt(w.cam.x, w.cam.y);
-    int floorh = 0;
+    int eye = EyeHeight;
     if (w.sector >= 0 && w.sector < NumSectors) {
         ObjectsNeeded(KIND_SECTOR, 0);
-        floorh = Sectors[w.sector].floorh;
+        // As in the game, the eye stays 4 units under a low ceiling.
+        eye = std::min(Sectors[w.sector].floorh + EyeHeight, Sectors[w.sector].ceilh - 4);
     }
-    w.cam.z = floorh + EyeHeight + w.raise;
+    w.cam.z = eye + w.raise;
 }
 
 void DrawStatus(const Walker &w, int top) {
