@@ -96,14 +96,18 @@ TEST_F(PreviewProgram, AtTheThingWalkTurnAndLeave) {
     EXPECT_FALSE(std::filesystem::exists(Path("E1M1.WAD")));
 }
 
-// In another mode the camera stands at the pointer, facing north; Enter
+// In another mode the camera stands at the pointer, facing north; the mouse
+// turns it; Enter
 // leaves and centres the map on where the camera went.
 TEST_F(PreviewProgram, AtThePointerAndEnterCentresTheMap) {
-    fixture::ChildResult r = Run({"key s", At(32, -48), "poll 2", "key F6", Shot("p1.png"), "key Shift+Up",
-                                  Shot("p2.png"), "key Enter", "poll 2", Shot("map.png"), "key Esc"});
+    fixture::ChildResult r =
+        Run({"key s", At(32, -48), "poll 2", "key F6", Shot("p1.png"), "key Shift+Up", Shot("p2.png"),
+             // 100 pixels to the right of the centre turn 100 * 48 binary units.
+             "mouse 419 239 0", "poll 1", Shot("p3.png"), "key Enter", "poll 2", Shot("map.png"), "key Esc"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Shows("p1.png", "X 32 Y -48 Eye 41 Angle 90  Sector #0"));
     EXPECT_TRUE(Shows("p2.png", "X 32 Y 16 Eye 41 Angle 90"));
+    EXPECT_TRUE(Shows("p3.png", "X 32 Y 16 Eye 41 Angle 64"));
     // The coordinates in the menu bar are those of the pointer, now at the
     // centre of the screen.
     EXPECT_TRUE(Shows("map.png", "32, 16"));
