@@ -943,6 +943,7 @@ bool PreviewPrepare() {
     Nodes = root;
     NodesNewVertex = oldnew;
     NodesProgress = oldprogress;
+    lastnodeline = nullptr; // it points into the segs released below
 
     // Our copies of the results.
     std::vector<SEPtr> seglistv;
