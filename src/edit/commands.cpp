@@ -18,6 +18,7 @@
 #include "menus/menus.h"
 #include "mouse/mouse.h"
 #include "objects/objects.h"
+#include "preview/preview.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
@@ -694,7 +695,7 @@ int MenuBarCommand(LoopState &s, int key) {
             Checked(v, sizeof v, "  Vertexes            V", s.EditMode == KIND_VERTEX), 'V', 'V', 3,
             Checked(sc, sizeof sc, "  Sectors             S", s.EditMode == KIND_SECTOR), 'S', 'S', 3,
             "  Next mode         Tab", PCCHAR_TAB, 'N', 3, "  Last mode   Shift+Tab", PCKEY_SHIFT_TAB, 'L', 3,
-            "  3D Preview          3", '3', '3', -1, nullptr);
+            "  3D Preview          3", PCKEY_F6, '3', 3, nullptr);
     }
     case MENU_MISC:
         MiscCommand(s, 234, 19);
@@ -723,6 +724,13 @@ int MenuBarCommand(LoopState &s, int key) {
 }
 
 void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
+    // F6 (also the Modes menu's 3D Preview) lies outside the written command
+    // table: the preview, after which the map is drawn again as it was.
+    if (IsScanCodeKey(key, PCKEY_F6)) {
+        Preview3D(s.EditMode, s.CurObject);
+        s.RedrawMap = 1;
+        return;
+    }
     switch (EditorCommandFor(key)) {
     case CMD_QUIT:
         QuitCommand(s);

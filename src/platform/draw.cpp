@@ -307,6 +307,12 @@ void PlatformPutImage(int x, int y, int width, int height, const uint8_t *pixels
     for (int64_t py = y0; py <= y1; ++py) {
         const uint8_t *src = pixels + static_cast<size_t>(py - ay) * width + static_cast<size_t>(x0 - ax);
         uint8_t *dst = &fb.pixels[static_cast<size_t>(py) * fb.width + static_cast<size_t>(x0)];
+        // A copy in 256 colours takes the bytes as they are: whole rows at
+        // once (the 3D preview puts a full frame this way).
+        if (op == PLATFORM_COPY_PUT && fb.colours != 16) {
+            std::memcpy(dst, src, static_cast<size_t>(x1 - x0 + 1));
+            continue;
+        }
         for (int64_t px = x0; px <= x1; ++px, ++src, ++dst) {
             uint8_t c = Ink(*src);
             *dst = op == PLATFORM_XOR_PUT ? static_cast<uint8_t>(*dst ^ c) : c;
