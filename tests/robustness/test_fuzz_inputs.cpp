@@ -27,7 +27,7 @@ const std::map<std::string, Target> &Targets() {
     static const std::map<std::string, Target> t = {
         {"wads", FuzzWads},         {"level", FuzzLevel},   {"texnames", FuzzTexnames},
         {"pictures", FuzzPictures}, {"config", FuzzConfig}, {"prompt", FuzzPrompt},
-        {"save", FuzzSave},
+        {"save", FuzzSave},         {"editor", FuzzEditor},
     };
     return t;
 }
@@ -94,6 +94,7 @@ TEST(FuzzInputs, SeedsRunToTheirEnd) {
         {"prompt/editor", "The input script is used up"},
         {"prompt/create", "The input script is used up"},
         {"prompt/viewer", "The input script is used up"},
+        {"editor/unfinished-rescue", "The input script is used up"},
     };
     std::string seeds = fixture::TempDir("fuzzseeds");
     fuzz::WriteSeeds(seeds);
