@@ -345,6 +345,10 @@ int FuzzEditor(const uint8_t *data, size_t size) {
             std::fprintf(stderr, " %s (%zu bytes)", f.first.c_str(), f.second.size());
         std::fprintf(stderr, "\n");
     }
+    // TALVERIN_FUZZ_KEEP=DIR copies them there (an absolute path).
+    if (const char *keep = std::getenv("TALVERIN_FUZZ_KEEP"))
+        for (auto &f : files)
+            fuzz::WriteFile(std::string(keep) + "/" + f.first, f.second);
 
     std::vector<std::string> fatal = FatalMessages(output);
     if (finished && !fatal.empty()) Fault("a fatal error, and yet the editor returned");

@@ -190,6 +190,8 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
     auto next = [&]() -> int { return at < size ? data[at++] : 0; };
     auto x = [&](int b) { return std::to_string(b * (width - 1) / 255); };
     auto y = [&](int b) { return std::to_string(b * (height - 1) / 255); };
+    // Where the script last put the pointer.
+    std::string lastxy = std::to_string(width / 2) + " " + std::to_string(height / 2);
     while (at < size) {
         const Event &e = Events[data[at++] % NumEvents];
         switch (e.kind) {
@@ -199,12 +201,14 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
         case EV_MOVE: {
             std::string px = x(next()), py = y(next());
             lines.push_back("mouse " + px + " " + py + " " + std::to_string(next() & 7));
+            lastxy = px + " " + py;
             break;
         }
         case EV_CLICK: {
             std::string at2 = x(next()) + " " + y(next());
             lines.push_back("mouse " + at2 + " " + std::to_string(next() & 7));
             lines.push_back("mouse " + at2 + " 0");
+            lastxy = at2;
             break;
         }
         case EV_DRAG: {
@@ -214,6 +218,7 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
             lines.push_back("mouse " + to + " 2");
             lines.push_back("poll 2");
             lines.push_back("mouse " + to + " 0");
+            lastxy = to;
             break;
         }
         case EV_MENU: {
@@ -226,17 +231,22 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
             lines.push_back("mouse " + tx + " 5 1");
             lines.push_back("mouse " + tx + " " + iy + " 1");
             lines.push_back("mouse " + tx + " " + iy + " 0");
+            lastxy = tx + " " + iy;
             break;
         }
         }
     }
-    if (!(settings & SESSION_UNFINISHED))
-        // Esc closes one dialog or menu at a time and in the editor asks
-        // whether to leave without saving; Y answers it.
+    if (!(settings & SESSION_UNFINISHED)) {
+        // A button still held on the menu bar would open its menu again
+        // after every Esc: first the buttons are let go where the pointer
+        // is.  Then Esc closes one dialog or menu at a time and in the
+        // editor asks whether to leave without saving; Y answers it.
+        lines.push_back("mouse " + lastxy + " 0");
         for (int i = 0; i < 16; i++) {
             lines.push_back("key Esc");
             lines.push_back("key Y");
         }
+    }
     return lines;
 }
 

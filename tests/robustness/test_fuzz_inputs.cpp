@@ -41,6 +41,9 @@ const std::map<std::string, std::string> &Expected() {
         {"prompt/group-read-then-build-over-the-closed-patch",
          "Building a compound Patch Wad file \"PATCH.WAD\"."},
         {"pictures/first-column-offset-minus-2-31", "Reading wall texture names"},
+        // The Thing's insertion is rescued; the LineDef was refused.
+        {"editor/linedef-inserted-into-a-level-without-vertices-then-rescued",
+         "The unsaved level E1M2 was written to \"E1M2.RESCUE.WAD\"."},
     };
     return e;
 }
