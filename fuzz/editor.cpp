@@ -289,7 +289,7 @@ int FuzzEditor(const uint8_t *data, size_t size) {
         for (const std::string &l : script)
             std::fprintf(stderr, "%s\n", l.c_str());
 
-    static const int episodes[4] = {1, 1, 1, 1}, missions[4] = {1, 2, 3, 2};
+    static const int missions[4] = {1, 2, 3, 2};
     static const int16_t videos[4] = {2, 1, 3, 0}, zooms[8] = {1, 2, 4, 8, 16, 20, 3, 6};
     int level = settings & fuzz::SESSION_LEVEL;
 
@@ -318,7 +318,7 @@ int FuzzEditor(const uint8_t *data, size_t size) {
             OpenPatchWad("PATCH.WAD");
             CloseUnusedWadFiles();
             if (heap) SetMemoryLimit(MemoryInUse() + heap);
-            EditLevel(episodes[level], missions[level], level == 3);
+            EditLevel(1, missions[level], level == 3);
         },
         {},
         [&] {

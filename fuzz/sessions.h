@@ -10,7 +10,9 @@
 // rescues the unsaved work.
 //
 // A new editor key goes into Events with the script line that gives it; add
-// it at the end, so that the kept inputs keep their meaning.
+// it at the end: the inputs kept in tests/robustness/inputs/editor/ pick
+// their events with bytes below the number of events, which keep their
+// meaning when the table grows (fuzz/seeds.cpp encodes sessions so).
 #pragma once
 
 #include <cstddef>
@@ -161,6 +163,9 @@ inline const Event Events[] = {
     {EV_CLICK, nullptr},
     {EV_DRAG, nullptr},
     {EV_MENU, nullptr},
+    // Later additions.
+    {EV_LINE, "type E1M3"},
+    {EV_LINE, "key Shift+Del"},
 };
 inline constexpr size_t NumEvents = sizeof Events / sizeof Events[0];
 
