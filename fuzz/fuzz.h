@@ -73,3 +73,4 @@ int FuzzPictures(const uint8_t *data, size_t size);
 int FuzzConfig(const uint8_t *data, size_t size);
 int FuzzPrompt(const uint8_t *data, size_t size);
 int FuzzSave(const uint8_t *data, size_t size);
+int FuzzEditor(const uint8_t *data, size_t size);

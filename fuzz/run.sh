@@ -54,13 +54,14 @@ dict_of() {
   case "$1" in
     config) echo "$top/fuzz/dicts/config.dict" ;;
     prompt) echo "$top/fuzz/dicts/prompt.dict" ;;
-    save) echo "" ;;
+    save | editor) echo "" ;;
     *) echo "$top/fuzz/dicts/wad.dict" ;;
   esac
 }
 maxlen_of() {
   case "$1" in
     config | prompt | save) echo 4096 ;;
+    editor) echo 512 ;;
     *) echo 65536 ;;
   esac
 }

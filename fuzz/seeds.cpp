@@ -1,12 +1,16 @@
 // The seed inputs of every fuzz target: small valid files made with the WAD
 // writer.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz.h"
+#include "fuzz/sessions.h"
 
 using namespace fixture;
 
@@ -69,6 +73,40 @@ Bytes CompactLevel(int flags, const LevelData &l) {
         b.push_back(static_cast<uint8_t>(t.x / 8));
         b.push_back(static_cast<uint8_t>(t.y / 8));
         b.push_back(static_cast<uint8_t>(t.type));
+    }
+    return b;
+}
+
+// An editing session of the editor target (see fuzz/sessions.h): script
+// lines ("key Ins") as they stand in the event table, and the mouse as
+// "move X Y BUTTONS", "click X Y BUTTONS", "drag X Y X2 Y2" and
+// "menu TITLE ITEM", with numbers 0..255 (128 128 is the screen centre).
+Bytes Session(std::vector<uint8_t> settings, const std::vector<std::string> &events) {
+    Bytes b = settings;
+    for (const std::string &ev : events) {
+        static const std::pair<const char *, fuzz::EventKind> mouse[] = {{"move ", fuzz::EV_MOVE},
+                                                                         {"click ", fuzz::EV_CLICK},
+                                                                         {"drag ", fuzz::EV_DRAG},
+                                                                         {"menu ", fuzz::EV_MENU}};
+        int code = -1;
+        std::string args;
+        for (auto &[word, kind] : mouse)
+            if (ev.rfind(word, 0) == 0) {
+                code = fuzz::EventByte(kind);
+                args = ev.substr(std::strlen(word));
+            }
+        if (code < 0) code = fuzz::EventByte(fuzz::EV_LINE, ev.c_str());
+        if (code < 0) {
+            std::fprintf(stderr, "no editor event \"%s\"\n", ev.c_str());
+            std::abort();
+        }
+        b.push_back(static_cast<uint8_t>(code));
+        for (size_t at = 0; at < args.size();) {
+            size_t end = args.find(' ', at);
+            if (end == std::string::npos) end = args.size();
+            b.push_back(static_cast<uint8_t>(std::stoi(args.substr(at, end - at))));
+            at = end + 1;
+        }
     }
     return b;
 }
@@ -142,6 +180,79 @@ void WriteSeeds(const std::string &dir) {
     Bytes heap = CompactLevel(8 | 1, two);
     heap.insert(heap.begin() + 6, 3); // 4 KiB
     Seed("save", "two-rooms-heap", heap);
+
+    // E1M3 has every start; E1M1 comes from the patch WAD; level 3 is a new
+    // level in place of E1M2.
+    const uint8_t e1m1 = 0, e1m2 = 1, e1m3 = 2, fresh = 3;
+    Seed("editor", "insert-drag-delete",
+         Session({e1m3, 0}, {"key Ins",
+                             "move 150 100 0",
+                             "key Ins",
+                             "key Enter",
+                             "key 1",
+                             "key Esc",
+                             "key Esc",
+                             "key V",
+                             "move 90 90 0",
+                             "key Ins",
+                             "move 170 90 0",
+                             "key Ins",
+                             "drag 170 90 180 160",
+                             "key M",
+                             "key D",
+                             "move 60 60 0",
+                             "key D",
+                             "key Del",
+                             "key Y",
+                             "key L",
+                             "key N",
+                             "key Del",
+                             "key Y",
+                             "key T",
+                             "click 150 100 1",
+                             "key Del"}));
+    Seed("editor", "draw-a-sector",
+         Session({e1m2 | SESSION_EXPERT, 0},
+                 {"key V",         "move 40 40 0", "key Ins",      "key M",         "move 40 80 0",
+                  "key Ins",       "key M",        "move 80 80 0", "key Ins",       "key M",
+                  "key Shift+Ins", "key Ins",      "key Enter",    "key 1",         "type 32767",
+                  "key Enter",     "key Esc",      "key Tab",      "key Shift+Tab", "key Enter",
+                  "key 2",         "type WALL2",   "key Enter",    "key Esc",       "key Esc"}));
+    Seed("editor", "edit-dialogs",
+         Session({e1m1, 0}, {"key T",     "key Enter", "key 1",       "type 3001", "key Enter",  "key 2",
+                             "key Down",  "key Enter", "key Esc",     "key L",     "key Enter",  "key 1",
+                             "key Enter", "key Esc",   "key S",       "key Enter", "key 3",      "type FLAT1",
+                             "key Enter", "key Esc",   "key F5",      "key 1",     "type WALL1", "key Enter",
+                             "key F5",    "key 6",     "type -32768", "key Enter", "key J",      "type 128",
+                             "key Enter", "key F1",    "key Esc"}));
+    Seed("editor", "operations-menus",
+         Session({e1m3, 0x20},
+                 {"key L",     "key M",      "key N",      "key M",   "key F8",    "key 1",   "type 128",
+                  "key Enter", "key F8",     "key 2",      "key Esc", "key F9",    "key 1",   "key Enter",
+                  "key Enter", "key F10",    "key 1",      "key Esc", "key F10",   "key 2",   "key Y",
+                  "key Esc",   "key F10",    "key 4",      "key Esc", "key Alt+F", "key Esc", "key Alt+M",
+                  "key 2",     "menu 100 3", "menu 240 1", "key Esc", "key Alt+C", "key 3",   "key Esc"}));
+    Seed("editor", "save-and-quit",
+         Session({e1m3 | SESSION_EXPERT, 0},
+                 {"key Ins", "key F2", "key Enter", "key V", "key N", "key D", "move 100 60 0", "key D",
+                  "key F2", "type NEW.WAD", "key Enter", "key F3", "key Enter", "type E2M1", "key Enter",
+                  "key Q", "key Enter"}));
+    Seed("editor", "save-into-the-patch",
+         Session({e1m1, 0}, {"key V", "drag 128 128 100 100", "key F2", "key Enter", "key Enter", "key Y",
+                             "key Ins", "key F2", "key Enter", "key Enter", "key Y", "key Esc", "key Y"}));
+    Seed("editor", "new-level",
+         Session({fresh | SESSION_NO_MOUSE, 0x44},
+                 {"key F9",    "key 1",    "type 128", "key Enter",    "key Enter", "key T",     "key Ins",
+                  "key Enter", "key 2",    "key Esc",  "key Left",     "key Left",  "key Space", "key Up",
+                  "key +",     "key +",    "key G",    "key Shift+G",  "key H",     "key R",     "key I",
+                  "key PgUp",  "key Home", "key Q",    "type NEW.WAD", "key Enter", "key Y",     "key Y"}));
+    Seed(
+        "editor", "unfinished-rescue",
+        Session({e1m2 | SESSION_UNFINISHED, 0}, {"key Ins", "move 60 200 0", "key Ins", "key V", "key Ins"}));
+    Seed("editor", "small-heap",
+         Session({e1m3 | SESSION_HEAP, 0x81, 40},
+                 {"key V", "key Ins", "key F9", "key 2", "key Enter", "key Enter", "key F10", "key 1",
+                  "key Esc", "key F2", "key Enter"}));
 }
 
 } // namespace fuzz

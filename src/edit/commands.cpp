@@ -290,8 +290,13 @@ void DragCommand(LoopState &s) {
                 SelectLineDefEnds(&ends, p->objnum);
         } else if (s.CurObject >= 0)
             SelectLineDefEnds(&ends, s.CurObject);
+        int before = NumLineDefs;
         if (AutoMergeVertices(&ends)) s.RedrawMap = 1;
         ForgetSelection(&ends);
+        // Merging superimposed LineDefs deletes and renumbers them (copies
+        // dropped where they were made, say): the selection may name
+        // LineDefs that are gone.
+        if (NumLineDefs != before) ForgetSelection(&s.Selected);
     }
 }
 
@@ -629,6 +634,13 @@ void InsertCommand(LoopState &s, int altkey) {
         Beep();
         Notify(-1, -1, "Cannot insert the object here.",
                "A coordinate would leave the map's range (-32768 to 32767).");
+    } else if (s.EditMode == KIND_LINEDEF && NumVertexes < 1) {
+        // Without a vertex to join, the new LineDef could never be given
+        // its ends, and until the question was cancelled the level would
+        // hold a LineDef that refers to no vertex (a rescue made then could
+        // not be loaded).
+        Beep();
+        Notify(-1, -1, "Cannot insert a LineDef.", "The level has no Vertexes to join.");
     } else {
         ForgetSelection(&s.Selected);
         if (!InsertNew(s.EditMode, s.CurObject, SnapToGrid(PointerMapX(), s.GridScale),

@@ -27,7 +27,7 @@ const std::map<std::string, Target> &Targets() {
     static const std::map<std::string, Target> t = {
         {"wads", FuzzWads},         {"level", FuzzLevel},   {"texnames", FuzzTexnames},
         {"pictures", FuzzPictures}, {"config", FuzzConfig}, {"prompt", FuzzPrompt},
-        {"save", FuzzSave},
+        {"save", FuzzSave},         {"editor", FuzzEditor},
     };
     return t;
 }
@@ -41,6 +41,9 @@ const std::map<std::string, std::string> &Expected() {
         {"prompt/group-read-then-build-over-the-closed-patch",
          "Building a compound Patch Wad file \"PATCH.WAD\"."},
         {"pictures/first-column-offset-minus-2-31", "Reading wall texture names"},
+        // The Thing's insertion is rescued; the LineDef was refused.
+        {"editor/linedef-inserted-into-a-level-without-vertices-then-rescued",
+         "The unsaved level E1M2 was written to \"E1M2.RESCUE.WAD\"."},
     };
     return e;
 }
@@ -94,6 +97,7 @@ TEST(FuzzInputs, SeedsRunToTheirEnd) {
         {"prompt/editor", "The input script is used up"},
         {"prompt/create", "The input script is used up"},
         {"prompt/viewer", "The input script is used up"},
+        {"editor/unfinished-rescue", "The input script is used up"},
     };
     std::string seeds = fixture::TempDir("fuzzseeds");
     fuzz::WriteSeeds(seeds);
