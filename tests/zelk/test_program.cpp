@@ -281,6 +281,14 @@ TEST_F(ProgramTest, HelpOptionsAndTheMissingMainWadHint) {
         << r.out;
 }
 
+// The manual that the welcome box and the help window name lies beside the
+// program, as the build installed it.
+TEST(Manual, TheBuildInstallsZelkTxtBesideTheProgram) {
+    Bytes source = ReadFile(TALVERIN_SOURCE_DIR "/docs/ZELK.TXT");
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(ReadFile(TALVERIN_BINARY_DIR "/ZELK.TXT"), source);
+}
+
 namespace {
 
 // A session at a terminal: the program runs on a pseudo-terminal, so that
