@@ -207,8 +207,8 @@ void EdgeScroll(LoopState &s) {
         PaceStop(s.EdgePace);
         return;
     }
-    // At an edge the view moves a step of the written size 18 times a second
-    // (every pass without a clock, as headless).
+    // At an edge the view moves a step of MoveSpeed * 2 pixels 18 times a
+    // second (every pass without a clock, as headless).
     PaceClock clock = LoopClock();
     if (clock && !PaceStep(s.EdgePace, clock())) return;
     Bool redraw = s.RedrawMap;

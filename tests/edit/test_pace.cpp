@@ -91,7 +91,7 @@ class PaceLoopTest : public EditorTest {
         EditorTest::TearDown();
     }
     // The steps of edge scrolling while the pointer rests on the left edge
-    // for the given polls: at scale 1 each step is the written MoveSpeed * 2
+    // for the given polls: at scale 1 each step is MoveSpeed * 2
     // = 40 map units.
     int ScrollLeft(int polls) {
         fixture::LevelData l =
@@ -110,7 +110,7 @@ class PaceLoopTest : public EditorTest {
     int16_t oldscale = 1;
 };
 
-// Headless, every pass at the edge is a step, as the written loop does (a
+// Headless, every pass at the edge is a step, as the loop always did (a
 // pass that scrolls asks twice whether a key waits: once for the redraw).
 TEST_F(PaceLoopTest, HeadlessEdgeScrollingStepsEveryPass) {
     const struct { int polls, steps; } cases[] = {{2, 1}, {10, 5}, {30, 15}, {101, 51}};

@@ -261,7 +261,7 @@ TEST_F(ProgramTest, HelpOptionsAndTheMissingMainWadHint) {
         {"+reminder1", "\nLoading main WAD file: HERETIC.WAD...\n\nProgram Error: *** error opening "
                        "\"HERETIC.WAD\" ***\n" +
                            hint},
-        // A main WAD that opens but is wrong gets the written message alone.
+        // A main WAD that opens but is wrong gets its message alone.
         {"+reminder1 -w p.wad", "\nProgram Error: *** \"p.wad\" is not the main WAD file ***\n"},
         {"+reminder1 -w other.wad", "\nProgram Error: *** \"other.wad\" is not the main WAD file ***\n"},
     };
