@@ -1,8 +1,10 @@
 // Private to the editor: the state of one run of the editor loop, shared by
 // the loop and its commands.  The loop itself is in loop.cpp.  This header
-// includes nothing of the editor.
+// includes nothing of the editor but the pacing record, which includes
+// nothing itself.
 #pragma once
 
+#include "edit/pace.h"
 #include "platform/keys.h"
 #include "zelk/talverin.h"
 
@@ -54,6 +56,8 @@ struct LoopState {
     // the mouse buttons of the last pass.
     int OldPointerX = 0, OldPointerY = 0;
     int OldButtons = 0;
+    // Edge scrolling, paced in time.
+    Pace EdgePace;
     // The object picked in the last pass and what it was picked from:
     // picking scans the whole level, so an idle pass with nothing changed
     // reuses it.

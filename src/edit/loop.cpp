@@ -191,31 +191,33 @@ void Redraw(LoopState &s) {
     s.RedrawMap = 0;
 }
 
-// The least time one step of edge scrolling takes.  A pass of the loop runs
-// in a few milliseconds here, and a step of MoveSpeed * 2 pixels a pass would
-// fling the view to the map's bound the moment the pointer touches an edge;
-// paced, the view moves at about 1000 pixels a second (50 with MoveSpeed 1).
-// The headless display does not wait, so scripted passes still scroll a step
-// each.
-constexpr int EdgeScrollStepMs = 40;
-
 // Step 16: scrolling when the pointer reaches an edge of the screen.
 void EdgeScroll(LoopState &s) {
-    if (ShiftState() & PCSHIFT_SCROLL) return;
     // In a window the pointer can leave the screen: it then stays where it
     // left, often at an edge, and the view would run off to the map's bound
     // while the user works in another window.
-    if (UseMouse && !PlatformPointerInWindow()) return;
+    if ((ShiftState() & PCSHIFT_SCROLL) || (UseMouse && !PlatformPointerInWindow())) {
+        PaceStop(s.EdgePace);
+        return;
+    }
+    int margin = UseMouse ? 2 : 20;
+    int edge = UseMouse ? 8 : 20;
+    if (!(PointerY <= margin || PointerY >= ScrMaxY - edge || PointerX <= edge ||
+          PointerX >= ScrMaxX - edge)) {
+        PaceStop(s.EdgePace);
+        return;
+    }
+    // At an edge the view moves a step of MoveSpeed * 2 pixels 18 times a
+    // second (every pass without a clock, as headless).
+    PaceClock clock = LoopClock();
+    if (clock && !PaceStep(s.EdgePace, clock())) return;
     Bool redraw = s.RedrawMap;
     s.RedrawMap = 0;
     int amount = static_cast<int>(MoveSpeed * 2 / Scale);
-    int margin = UseMouse ? 2 : 20;
-    int edge = UseMouse ? 8 : 20;
     // Without a mouse the pointer is pushed back from the edge; our own
     // pointer is erased first and drawn again after, so that no stale copy
     // stays behind when the map does not scroll.
-    bool push = !UseMouse && (PointerY <= margin || PointerY >= ScrMaxY - edge || PointerX <= edge ||
-                              PointerX >= ScrMaxX - edge);
+    bool push = !UseMouse;
     if (push && OwnPointerInUse(s)) ToggleOwnPointer(s);
     if (PointerY <= margin) {
         if (!UseMouse) PointerY += MoveSpeed;
@@ -246,7 +248,6 @@ void EdgeScroll(LoopState &s) {
         }
     }
     if (push && OwnPointerInUse(s)) ToggleOwnPointer(s);
-    if (s.RedrawMap) PlatformDelay(EdgeScrollStepMs);
     s.RedrawMap = s.RedrawMap || redraw;
 }
 

@@ -26,8 +26,9 @@ void ShowPointer() {
 }
 
 void GetMouseCoords(int *x, int *y, int *buttons) {
+    // Only a read of the buttons takes a click waiting to be read.
     int mx, my, mb;
-    PlatformGetMouse(&mx, &my, &mb);
+    PlatformGetMouse(&mx, &my, buttons ? &mb : nullptr);
     if (x) *x = mx;
     if (y) *y = my;
     if (buttons) *buttons = mb;

@@ -96,6 +96,15 @@ void PlatformPresent();
 bool PlatformSaveScreenshot(const char *filename);
 const char *PlatformLastErrorText();
 
+// ---- The window's size ---------------------------------------------------
+
+// The whole factor at which a window shows a mode: the largest for which the
+// window, mode times factor plus its frame (the borders' widths and heights
+// added up), fits the usable desktop (the screen less its panels); at least
+// 1, even when not even that fits.
+int PlatformWindowFactor(int usableWidth, int usableHeight, int frameWidth, int frameHeight, int modeWidth,
+                         int modeHeight);
+
 // ---- Test hooks ---------------------------------------------------------
 
 // Chooses the back end for this process, overriding TALVERIN_DISPLAY.

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,21 @@ struct MouseState {
     int limitX0 = 0, limitY0 = 0, limitX1 = 0, limitY1 = 0;
     bool inWindow = true; // false after the pointer left the window
 } Mouse;
+
+// Button changes not yet read, each with the position and all the buttons
+// as they were just after it.  The program reads the mouse once a pass, and
+// a quick click (or the window system's synthetic one) can go down and up
+// between two reads: each read takes the oldest change, so that the press
+// and then the release are both seen, in order.  Empty, a read reports the
+// mouse as it is.
+struct ButtonChange {
+    int x, y, buttons;
+};
+std::deque<ButtonChange> Changes;
+// Its length, for a test's other thread.
+std::atomic<int> ChangesWaiting{0};
+// Enough for a burst of clicks; when full the latest state still counts.
+const size_t MaxChanges = 32;
 
 // The headless input script.
 struct Script {
@@ -257,10 +273,17 @@ void platform::MouseInWindow(bool inside) {
 
 void platform::MouseButton(int bit, bool down) {
     InputArrived = true;
+    int before = Mouse.buttons;
     if (down)
         Mouse.buttons |= bit;
     else
         Mouse.buttons &= ~bit;
+    if (Mouse.buttons == before) return;
+    if (Changes.size() < MaxChanges)
+        Changes.push_back({Mouse.x, Mouse.y, Mouse.buttons});
+    else
+        Changes.back() = {Mouse.x, Mouse.y, Mouse.buttons};
+    ChangesWaiting = static_cast<int>(Changes.size());
 }
 
 void platform::InputDisplayOpened(int width, int height) {
@@ -333,6 +356,8 @@ bool PlatformResetMouse() {
         Mouse.presentSetting = !(e && strcasecmp(e, "none") == 0);
     }
     if (!Mouse.presentSetting) return false;
+    Changes.clear(); // the reset forgets the clicks counted so far
+    ChangesWaiting = 0;
     Mouse.hideCount = -1;
     Mouse.limitX0 = 0, Mouse.limitY0 = 0;
     Mouse.limitX1 = std::max(0, PlatformScreenWidth() - 1),
@@ -362,6 +387,16 @@ bool PlatformMouseVisible() {
 void PlatformGetMouse(int *x, int *y, int *buttons) {
     if (!PlatformHeadless()) platform::PumpAndPresent();
     Script.mouseUnread = false;
+    // A read that asks for the buttons takes the oldest change not yet read.
+    if (buttons && !Changes.empty()) {
+        ButtonChange c = Changes.front();
+        Changes.pop_front();
+        ChangesWaiting = static_cast<int>(Changes.size());
+        if (x) *x = c.x;
+        if (y) *y = c.y;
+        *buttons = c.buttons;
+        return;
+    }
     if (x) *x = Mouse.x;
     if (y) *y = Mouse.y;
     if (buttons) *buttons = Mouse.buttons;
@@ -402,6 +437,8 @@ void PlatformResetInput() {
     Keys.clear();
     LastKeyAwaitsText = false;
     Mouse = {};
+    Changes.clear();
+    ChangesWaiting = 0;
     if (PlatformDisplayIsOpen()) platform::InputDisplayOpened(PlatformScreenWidth(), PlatformScreenHeight());
 }
 
@@ -411,4 +448,8 @@ void PlatformSetMousePresent(bool present) {
 
 void PlatformTestPointerInWindow(bool inside) {
     Mouse.inWindow = inside;
+}
+
+int PlatformTestButtonChangesWaiting() {
+    return ChangesWaiting.load();
 }

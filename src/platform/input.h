@@ -37,6 +37,10 @@ void PlatformShowMouse();
 void PlatformHideMouse();
 bool PlatformMouseVisible();
 // Position in framebuffer pixels and buttons (bit 0 left, 1 right, 2 middle).
+// In a window, button changes wait in order until read: a read with buttons
+// takes the oldest change with the position it had, so that a press and a
+// release between two reads are seen as two reads; with none waiting (and
+// for a read without buttons) the mouse as it is now.
 void PlatformGetMouse(int *x, int *y, int *buttons);
 void PlatformSetMouse(int x, int y);
 // Limits of the pointer (each pair is put in order).
@@ -68,6 +72,9 @@ void PlatformSetMousePresent(bool present);
 // The pointer as outside (false) or inside the window, as the window's
 // events would report it.
 void PlatformTestPointerInWindow(bool inside);
+// How many button changes of the window wait to be read; may be called from
+// another thread.
+int PlatformTestButtonChangesWaiting();
 // The key code a script key name gives ("Shift+Tab", "a", "F1"), or -1; the
 // shift bits of its prefixes go to *shift when given.
 int PlatformKeyCodeByName(const char *name, int *shift);

@@ -24,6 +24,9 @@ std::vector<uint32_t> Row;  // one converted rectangle
 uint32_t Lut[256];          // palette index to ARGB as shown
 bool FullUpload = true;     // the whole texture must be sent
 bool NeedRender = true;     // the window must be drawn again (exposed, resized)
+// The frame the window manager gave the last window (widths and heights of
+// the borders added up), the best guess for the next one.
+int FrameWidth = 0, FrameHeight = 0;
 
 void BuildLut() {
     for (int i = 0; i < 256; ++i) {
@@ -54,6 +57,14 @@ void Render() {
 
 } // namespace
 
+int PlatformWindowFactor(int usableWidth, int usableHeight, int frameWidth, int frameHeight, int modeWidth,
+                         int modeHeight) {
+    if (modeWidth <= 0 || modeHeight <= 0) return 1;
+    int across = (usableWidth - frameWidth) / modeWidth;
+    int down = (usableHeight - frameHeight) / modeHeight;
+    return std::max(1, std::min(across, down));
+}
+
 bool platform::SdlOpen(int width, int height, std::string &error) {
     if (!VideoStarted) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -64,16 +75,33 @@ bool platform::SdlOpen(int width, int height, std::string &error) {
         }
         VideoStarted = true;
     }
-    // The largest whole scale that fits the screen comfortably.
-    int scale = 1;
+    // The largest whole factor for which the window with its frame fits the
+    // usable desktop.  The frame is known only once the window is shown: the
+    // window opens at the factor the last frame gives and is made smaller
+    // if its own frame is larger.
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min(usable.w * 9 / 10 / width, usable.h * 9 / 10 / height));
+    bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    int scale =
+        haveUsable ? PlatformWindowFactor(usable.w, usable.h, FrameWidth, FrameHeight, width, height) : 1;
     Window =
         SDL_CreateWindow("TALVERIN", WindowX, WindowY, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
     if (!Window) {
         error = SDL_GetError();
         return false;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) == 0) {
+        FrameWidth = left + right, FrameHeight = top + bottom;
+        int display = SDL_GetWindowDisplayIndex(Window);
+        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+            int fits = PlatformWindowFactor(usable.w, usable.h, FrameWidth, FrameHeight, width, height);
+            if (fits != scale) {
+                scale = fits;
+                SDL_SetWindowSize(Window, width * scale, height * scale);
+                if (WindowX == static_cast<int>(SDL_WINDOWPOS_CENTERED))
+                    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            }
+        }
     }
     Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);

@@ -1,11 +1,14 @@
 // The speaker as a square wave through SDL audio.  Silent when no audio
 // device can be opened and in the headless back end, where delays do not
-// wait either.
+// wait either.  The device is looked for once, at the first tone.
 #include "platform/speaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/display.h"
 #include "platform/internal.h"
@@ -33,9 +36,36 @@ void Fill(void *, Uint8 *stream, int len) {
     }
 }
 
+// Standard error goes nowhere while it lives.  On a machine without a sound
+// card the sound libraries below SDL (ALSA's above all) print their failed
+// searches straight to standard error, which is the user's prompt; that the
+// speaker is silent then is all there is to say.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 bool OpenAudio() {
     if (AudioTried) return Device != 0;
     AudioTried = true;
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = SampleRate;

@@ -114,6 +114,8 @@ size_t PlatformLongestFileName();
 const char *PlatformTempFolder();
 // Memory the operating system reports as available, in bytes.
 uint64_t PlatformAvailableMemory();
+// Milliseconds of a clock that only runs forward (not the time of day).
+uint64_t PlatformMilliseconds();
 // The local date and time as the 24 characters of the C library's
 // time-to-text conversion ("Sat Dec 21 14:05:09 1996"), without line end.
 std::string PlatformTimeStamp();

@@ -1,5 +1,6 @@
 // Entry point of the TALVERIN program: options, WAD files, the prompt.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/system.h"
@@ -11,6 +12,14 @@
 #include "zelk/options.h"
 #include "zelk/prompt.h"
 #include "zelk/zelk.h"
+
+// After the fatal error of a main WAD that cannot be opened: how to name
+// another, and where a free one comes from.
+static void MainWadHint() {
+    std::printf("Name the main WAD with -w FILE or main = FILE in %s; Debian's freedoom package has a free "
+                "one.\n",
+                CfgFile);
+}
 
 int main(int argc, char *argv[]) {
     InstallHooks();
@@ -33,6 +42,7 @@ int main(int argc, char *argv[]) {
     }
     if (Quieter) Quiet = 1;
     if (Reminder) FunnyMessage(stdout);
+    if (!Exists(MainWad)) AtProgError(MainWadHint);
     OpenMainWad(MainWad);
     ChooseGame();
     if (PatchWads)

@@ -235,7 +235,7 @@ void ParseCommandLineOptions(int argc, char *argv[]) {
         char *arg = argv[0];
         if (arg[0] != '-' && arg[0] != '+') ProgError("options must start with '-' or '+'");
         if (std::strcmp(arg, "-?") == 0 || PlatformCompareNoCase(arg, "-h") == 0 ||
-            PlatformCompareNoCase(arg, "-help") == 0) {
+            PlatformCompareNoCase(arg, "-help") == 0 || PlatformCompareNoCase(arg, "--help") == 0) {
             Usage(stdout);
             std::fflush(stdout);
             std::exit(0);

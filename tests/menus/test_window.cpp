@@ -128,3 +128,47 @@ TEST(MenuWindow, DialogsWorkInAnSdlWindow) {
     EXPECT_NE(r.out.find("cancel 0\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("pointer 1\n"), std::string::npos) << r.out;
 }
+
+// A click whose press and release both come before the menu first reads the
+// mouse still chooses the item clicked.  Should it be lost, Esc comes once
+// the clicks have been read, so that the menu ends (cancelled) either way.
+TEST(MenuWindow, QuickClickBetweenTwoReadsChooses) {
+    fixture::XServer x;
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    auto r = fixture::RunInChild([&] {
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        PlatformSelectHeadless(false);
+        PlatformSetMousePresent(true);
+        if (PlatformOpenDisplay(PLATFORM_VGA_DRIVER, 2) != 0 || !PlatformTestWindowExists()) {
+            std::printf("no window\n");
+            std::exit(1);
+        }
+        GfxMode = 2;
+        ScrMaxX = PlatformScreenWidth() - 1;
+        ScrMaxY = PlatformScreenHeight() - 1;
+        CheckMouseDriver();
+        ShowMousePointer();
+        for (int item = 1; item <= 3; item++) {
+            int y = 124 + 10 * (item - 1) + 2;
+            PushMouse(150, y, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+            PushMouse(150, y, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+            PlatformKeyWaiting(); // into the platform's queue
+            if (PlatformTestButtonChangesWaiting() != 2) std::exit(3);
+            std::thread fallback([] {
+                for (int i = 0; i < 400 && PlatformTestButtonChangesWaiting() != 0; i++)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                PushKey(SDL_SCANCODE_ESCAPE);
+            });
+            std::printf("menu %d\n", DisplayMenu(100, 100, "Title", "first", "second", "third", nullptr));
+            fallback.join();
+            while (PlatformKeyWaiting())
+                PlatformGetKey();
+        }
+        PlatformCloseDisplay();
+        std::exit(0);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "menu 1\nmenu 2\nmenu 3\n");
+}

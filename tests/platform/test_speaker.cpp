@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "platform/display.h"
 #include "platform/speaker.h"
@@ -43,5 +46,46 @@ TEST(Speaker, WindowBackEndWaitsAndPlaysOrStaysSilent) {
         });
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "waited\n") << driver;
+    }
+}
+
+// Looking for an audio device that is not there prints nothing: the sound
+// libraries' complaints would land in the user's prompt.  The tone is then
+// silent, and the device is not looked for again.
+TEST(Speaker, NoAudioDeviceMeansNoNoise) {
+    const struct {
+        const char *driver, *device;
+    } cases[] = {
+        {nullptr, nullptr},                      // whatever the machine has
+        {"alsa", "talverin-no-such-device"},     // ALSA prints to standard error
+        {"pulseaudio", "talverin-no-such-sink"}, //
+        {"no-such-audio-driver", nullptr},       //
+    };
+    for (const auto &c : cases) {
+        fixture::ChildResult r = fixture::RunInChild([&] {
+            if (c.driver) setenv("SDL_AUDIODRIVER", c.driver, 1);
+            if (c.device) setenv("AUDIODEV", c.device, 1);
+            char name[] = "/tmp/talverin-stderr-XXXXXX";
+            int fd = mkstemp(name);
+            if (fd < 0 || !std::freopen(name, "w", stderr)) std::exit(2);
+            PlatformSelectHeadless(false);
+            for (int i = 0; i < 3; i++) {
+                SpeakerTone(640);
+                PlatformDelay(10);
+                SpeakerOff();
+            }
+            std::fflush(stderr);
+            std::fprintf(stderr, "after\n");
+            std::fflush(stderr);
+            FILE *f = std::fopen(name, "r");
+            char buf[4096] = "";
+            size_t n = f ? std::fread(buf, 1, sizeof buf - 1, f) : 0;
+            buf[n] = 0;
+            std::printf("%s", buf);
+            std::remove(name);
+        });
+        EXPECT_EQ(r.status, 0);
+        // Standard error still works after the search.
+        EXPECT_EQ(r.out, "after\n") << (c.driver ? c.driver : "default driver");
     }
 }

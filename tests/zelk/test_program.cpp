@@ -238,6 +238,60 @@ TEST_F(ProgramTest, WelcomeBoxHelpAndLogFile) {
         << r.out;
 }
 
+// The usage for each of the usual ways of asking for it, and nothing else
+// done; the hint after a main WAD that cannot be opened, only then.
+TEST_F(ProgramTest, HelpOptionsAndTheMissingMainWadHint) {
+    for (const char *help : {"-?", "-h", "-H", "-help", "-HELP", "--help", "--HELP"}) {
+        ChildResult r = Program(std::string("-w MAIN.WAD ") + help + " -d");
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_NE(r.out.find("Main WAD file: MAIN.WAD.\nUsage:\nTALVERIN [-w <main_wad_file>]"),
+                  std::string::npos)
+            << help << ": " << r.out;
+        EXPECT_EQ(r.out.find("Debug mode"), std::string::npos) << help;
+        EXPECT_EQ(r.out.find("Loading"), std::string::npos) << help;
+    }
+    EXPECT_EQ(Program("---help").status, 5);
+
+    const std::string hint =
+        "Name the main WAD with -w FILE or main = FILE in TALVERIN.INI; Debian's freedoom "
+        "package has a free one.\n";
+    const struct {
+        std::string args, tail;
+    } cases[] = {
+        {"+reminder1 -w NONE.WAD", "\nLoading main WAD file: NONE.WAD...\n\nProgram Error: *** error opening "
+                                   "\"NONE.WAD\" ***\n" +
+                                       hint},
+        {"+reminder1", "\nLoading main WAD file: HERETIC.WAD...\n\nProgram Error: *** error opening "
+                       "\"HERETIC.WAD\" ***\n" +
+                           hint},
+        // A main WAD that opens but is wrong gets its message alone.
+        {"+reminder1 -w p.wad", "\nProgram Error: *** \"p.wad\" is not the main WAD file ***\n"},
+        {"+reminder1 -w other.wad", "\nProgram Error: *** \"other.wad\" is not the main WAD file ***\n"},
+    };
+    for (const auto &c : cases) {
+        ChildResult r = Program(c.args);
+        EXPECT_EQ(r.status, 5) << c.args;
+        ASSERT_GE(r.out.size(), c.tail.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.tail.size()), c.tail) << c.args;
+    }
+    // The hint names the configuration file read.
+    WriteFile(Path("MINE.INI"), Text("main = GONE.WAD\n"));
+    ChildResult r = Program("-config MINE.INI +reminder1");
+    EXPECT_EQ(r.status, 5);
+    EXPECT_NE(r.out.find("error opening \"GONE.WAD\" ***\nName the main WAD with -w FILE or main = FILE in "
+                         "MINE.INI; "),
+              std::string::npos)
+        << r.out;
+}
+
+// The manual that the welcome box and the help window name lies beside the
+// program, as the build installed it.
+TEST(Manual, TheBuildInstallsZelkTxtBesideTheProgram) {
+    Bytes source = ReadFile(TALVERIN_SOURCE_DIR "/docs/ZELK.TXT");
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(ReadFile(TALVERIN_BINARY_DIR "/ZELK.TXT"), source);
+}
+
 namespace {
 
 // A session at a terminal: the program runs on a pseudo-terminal, so that
