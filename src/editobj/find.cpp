@@ -335,24 +335,28 @@ int ChangeMatches(const FindCriterion &c, const FindCriterion &to, const std::ve
     *parts = 0;
     NeedArrays(c.what);
     if (c.what == FIND_WALLTEXTURE) {
-        // A SideDef shared by two LineDefs is changed once.
-        std::vector<bool> done(NumSideDefs, false);
+        // Counted before anything changes, since a SideDef shared by two
+        // LineDefs changes for both; it is counted and changed once.
+        auto changes = [&](const char *field) {
+            return SameTexture(field, c.name) && !SameBytes(field, to.name);
+        };
+        std::vector<bool> side(NumSideDefs, false);
         for (int n : found) {
             bool any = false;
             for (int sd : {LineDefs[n].sidedef1, LineDefs[n].sidedef2}) {
                 if (!ValidSideDef(sd)) continue;
-                for (char *field : {SideDefs[sd].tex1, SideDefs[sd].tex2, SideDefs[sd].tex3})
-                    if (SameTexture(field, c.name) && !SameBytes(field, to.name)) {
-                        any = true;
-                        if (!done[sd]) ++*parts;
-                    }
-                if (done[sd]) continue;
-                for (char *field : {SideDefs[sd].tex1, SideDefs[sd].tex2, SideDefs[sd].tex3})
-                    if (SameTexture(field, c.name)) SetTexture(field, to.name);
-                done[sd] = true;
+                const SideDef &s = SideDefs[sd];
+                if (changes(s.tex1) || changes(s.tex2) || changes(s.tex3)) any = side[sd] = true;
             }
             if (any) changed++;
         }
+        for (int sd = 0; sd < NumSideDefs; sd++)
+            if (side[sd])
+                for (char *field : {SideDefs[sd].tex1, SideDefs[sd].tex2, SideDefs[sd].tex3})
+                    if (changes(field)) {
+                        SetTexture(field, to.name);
+                        ++*parts;
+                    }
         if (changed) MadeChanges = TRUE;
         return changed;
     }
