@@ -29,19 +29,20 @@ namespace {
 struct FindItem {
     int mode;
     int what;
-    const char *text;
+    const char *text;  // the menu item
+    const char *label; // in messages, before the value
 };
 
 const FindItem FindItems[] = {
-    {KIND_THING, FIND_THINGTYPE, "Thing type"},
-    {KIND_LINEDEF, FIND_LINEDEFTYPE, "LineDef type"},
-    {KIND_LINEDEF, FIND_LINEDEFTAG, "LineDef tag"},
-    {KIND_LINEDEF, FIND_WALLTEXTURE, "Wall texture (any SideDef part)"},
-    {KIND_VERTEX, FIND_VERTEX, "Vertex at X, Y"},
-    {KIND_SECTOR, FIND_SECTORTYPE, "Sector type"},
-    {KIND_SECTOR, FIND_SECTORTAG, "Sector tag"},
-    {KIND_SECTOR, FIND_FLOORFLAT, "Floor flat"},
-    {KIND_SECTOR, FIND_CEILINGFLAT, "Ceiling flat"},
+    {KIND_THING, FIND_THINGTYPE, "Thing type", "Thing type"},
+    {KIND_LINEDEF, FIND_LINEDEFTYPE, "LineDef type", "LineDef type"},
+    {KIND_LINEDEF, FIND_LINEDEFTAG, "LineDef tag", "LineDef tag"},
+    {KIND_LINEDEF, FIND_WALLTEXTURE, "Wall texture (any SideDef part)", "Wall texture"},
+    {KIND_VERTEX, FIND_VERTEX, "Vertex at X, Y", "Vertex at"},
+    {KIND_SECTOR, FIND_SECTORTYPE, "Sector type", "Sector type"},
+    {KIND_SECTOR, FIND_SECTORTAG, "Sector tag", "Sector tag"},
+    {KIND_SECTOR, FIND_FLOORFLAT, "Floor flat", "Floor flat"},
+    {KIND_SECTOR, FIND_CEILINGFLAT, "Ceiling flat", "Ceiling flat"},
 };
 
 // The name of n objects of the mode: "1 LineDef", "12 LineDefs".
@@ -190,11 +191,9 @@ std::string ValueText(const FindCriterion &c) {
 
 // What the find looks for: "LineDef tag 7".
 std::string Label(const FindCriterion &c) {
-    const char *field = c.what == FIND_VERTEX ? "Vertex at" : "";
     for (const FindItem &i : FindItems)
-        if (i.what == c.what && c.what != FIND_VERTEX)
-            field = i.what == FIND_WALLTEXTURE ? "Wall texture" : i.text;
-    return std::string(field) + " " + ValueText(c);
+        if (i.what == c.what) return std::string(i.label) + " " + ValueText(c);
+    return ValueText(c);
 }
 
 // The input boxes report a cancel as -32767; a lower bound at or below it
