@@ -13,9 +13,11 @@
 #include "editobj/find.h"
 #include "gfx/gfx.h"
 #include "levels/level_fixture.h"
+#include "memory/memory.h"
 #include "objects/objects.h"
 #include "platform/input.h"
 #include "support/screentext.h"
+#include "swapmem/swapmem.h"
 #include "zelk/zelk.h"
 
 using namespace fixture;
@@ -454,6 +456,27 @@ TEST_F(FindTest, NothingFoundSaysSoAndChangesNothing) {
     }
     ExpectLevel(before, TakeLevel(), "cancelled");
     EXPECT_EQ(MadeChanges, 0);
+}
+
+TEST_F(FindTest, MarkingAndChangingLandWhenTheArraysAreSwappedOutMeanwhile) {
+    // The first allocation fails, as when memory runs short: every level
+    // array goes out to a file and only the needed ones come back, at new
+    // places (the first mark, the chooser's pictures).
+    const Criterion &walls = Criteria[3];
+    const std::vector<int> want = Reference(walls, TakeLevel());
+    FailNextAllocations(1);
+    TakeSwapHistory();
+    Find(KIND_LINEDEF, {"key 3", "type WALL1", "key Enter", "key 1", "key Enter"});
+    EXPECT_NE(TakeSwapHistory(), "");
+    EXPECT_EQ(Sorted(selected), want);
+
+    LevelData expected = TakeLevel();
+    for (SectorRec &sec : expected.sectors)
+        if (sec.floort == "FLAT5") sec.floort = "CEIL7";
+    FailNextAllocations(1);
+    Find(KIND_SECTOR, {"key 3", "type FLAT5", "key Enter", "key 3", "type CEIL7", "key Enter", "key Enter"});
+    EXPECT_NE(TakeSwapHistory(), "");
+    ExpectLevel(expected, TakeLevel(), "swapped");
 }
 
 TEST_F(FindTest, RepeatGoesToTheNextMatchAndWraps) {
