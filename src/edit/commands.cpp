@@ -8,6 +8,7 @@
 #include "edit/editloop.h"
 #include "editobj/checks.h"
 #include "editobj/editobj.h"
+#include "editobj/find.h"
 #include "editobj/objprompts.h"
 #include "editobj/shapes.h"
 #include "gfx/gfx.h"
@@ -33,6 +34,8 @@ const char *const CommandNames[NUM_ALL_EDITOR_COMMANDS] = {"not implemented",
                                                        "help",
                                                        "save",
                                                        "save as",
+                                                       "find",
+                                                       "repeat find",
                                                        "preferences",
                                                        "misc",
                                                        "standard",
@@ -475,6 +478,27 @@ void JumpCommand(LoopState &s) {
     s.RedrawMap = 1;
 }
 
+// Find/Change marks objects and moves the view, like a jump.
+void FindCommand(LoopState &s) {
+    FindAndChange(0, 30, s.EditMode, &s.LastFind, &s.Selected, &s.CurObject);
+    s.OldObject = s.CurObject;
+    StopDragAndBox(s);
+    s.RedrawMap = 1;
+}
+
+// A find made in another mode is repeated in its own mode, from its first
+// match on (the mode change empties the selection, as T, L, V and S do).
+void RepeatFindCommand(LoopState &s) {
+    if (s.LastFind.what != FIND_NOTHING && s.LastFind.mode != s.EditMode) {
+        ChangeEditMode(s, s.LastFind.mode, false);
+        s.CurObject = -1;
+    }
+    RepeatFind(&s.LastFind, s.Selected, &s.CurObject);
+    s.OldObject = s.CurObject;
+    StopDragAndBox(s);
+    s.RedrawMap = 1;
+}
+
 void CopyCommand(LoopState &s) {
     if (!s.Selected) SelectObject(&s.Selected, s.CurObject);
     CopyObjects(s.EditMode, s.Selected);
@@ -696,9 +720,10 @@ int MenuBarCommand(LoopState &s, int key) {
                             'A', 1, "Delete object(s)  Del", PCKEY_DEL, 'D', 1, "Preferences        F5", PCKEY_F5,
                             'P', 1, nullptr);
     case MENU_SEARCH:
-        return PullDownMenu(114, 19, "Find/Change       F4", -1, 'F', -1, "Repeat last find    ", -1, 'R', -1,
-                            "Next object        N", 'N', 'N', 1, "Prev object        P", 'P', 'P', 1,
-                            "Jump to object...  J", 'J', 'J', 1, nullptr);
+        return PullDownMenu(114, 19, "Find/Change       F4", PCKEY_F4, 'F', 1, "Repeat last find    ",
+                            PCKEY_SHIFT_F4, 'R', 1, "Next object        N", 'N', 'N', 1,
+                            "Prev object        P", 'P', 'P', 1, "Jump to object...  J", 'J', 'J', 1,
+                            nullptr);
     case MENU_MODES: {
         char t[32], l[32], v[32], sc[32];
         return PullDownMenu(
@@ -759,6 +784,12 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
         break;
     case CMD_SAVEAS:
         SaveAsCommand(s);
+        break;
+    case CMD_FIND:
+        FindCommand(s);
+        break;
+    case CMD_REPEATFIND:
+        RepeatFindCommand(s);
         break;
     case CMD_PREFERENCES:
         Preferences(-1, -1);
@@ -853,6 +884,8 @@ int EditorCommandFor(int key) {
     if (IsScanCodeKey(key, PCKEY_F1)) return CMD_HELP;
     if (IsScanCodeKey(key, PCKEY_F2)) return CMD_SAVE;
     if (IsScanCodeKey(key, PCKEY_F3)) return CMD_SAVEAS;
+    if (IsScanCodeKey(key, PCKEY_F4)) return CMD_FIND;
+    if (IsScanCodeKey(key, PCKEY_SHIFT_F4)) return CMD_REPEATFIND;
     if (IsScanCodeKey(key, PCKEY_F5)) return CMD_PREFERENCES;
     if (IsScanCodeKey(key, PCKEY_F8)) return CMD_MISC;
     if (IsScanCodeKey(key, PCKEY_F9)) return CMD_STANDARD;

@@ -52,6 +52,8 @@ enum EditorCommand {
     CMD_HELP,           // F1
     CMD_SAVE,           // F2
     CMD_SAVEAS,         // F3
+    CMD_FIND,           // F4
+    CMD_REPEATFIND,     // Shift+F4
     CMD_PREFERENCES,    // F5
     CMD_MISC,           // F8
     CMD_STANDARD,       // F9

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "edit/pace.h"
+#include "editobj/find.h"
 #include "platform/keys.h"
 #include "zelk/talverin.h"
 
@@ -50,6 +51,8 @@ struct LoopState {
     Bool ShowRulers = 0;
     // The level number of the run; a save under another number changes it.
     int Episode = 0, Mission = 0;
+    // The last Find/Change, for Repeat last find.
+    FindCriterion LastFind;
     // Set by the commands that leave the editor.
     Bool LeaveEditor = 0;
     // The pointer position the coordinates display was last drawn for, and

@@ -115,26 +115,8 @@ int ThingsMenu(int x0, int y0, const char *menutitle, const std::vector<int> &ty
 }
 
 void EditThingType(int x0, int y0, SelPtr obj) {
-    const ThingClassMenu &menu = GetThingClassMenu();
-    std::vector<const char *> items;
-    for (int i = 0; i < menu.numclasses; i++)
-        items.push_back(menu.classes[i].item);
-    items.push_back("(Enter a decimal value)");
-    int val = DisplayMenuArray(x0 + 42, y0 + 34, "Select Class", static_cast<int>(items.size()), nullptr,
-                               items.data(), nullptr);
-    int type;
-    if (val >= 1 && val <= menu.numclasses) {
-        const ThingClass &c = menu.classes[val - 1];
-        type = c.title
-                   ? ThingsMenu(x0 + 84, y0 + c.dy, c.title, std::vector<int>(c.types, c.types + c.numtypes))
-                   : c.types[0];
-    } else if (val == menu.numclasses + 1) {
-        ObjectsNeeded(KIND_THING, 0);
-        type = InputIntegerValue(x0 + 84, y0 + menu.decimaldy, 0, 9999, Things[obj->objnum].type);
-    } else {
-        Beep();
-        return;
-    }
+    ObjectsNeeded(KIND_THING, 0);
+    int type = ChooseThingType(x0, y0, Things[obj->objnum].type);
     if (type < 0) return;
     ObjectsNeeded(KIND_THING, 0);
     for (SelPtr cur = obj; cur; cur = cur->next)
@@ -663,6 +645,28 @@ void EditObjectsInfo(int x0, int y0, int objtype, SelPtr obj) {
     default:
         break;
     }
+}
+
+int ChooseThingType(int x0, int y0, int deftype) {
+    const ThingClassMenu &menu = GetThingClassMenu();
+    std::vector<const char *> items;
+    for (int i = 0; i < menu.numclasses; i++)
+        items.push_back(menu.classes[i].item);
+    items.push_back("(Enter a decimal value)");
+    int val = DisplayMenuArray(x0 + 42, y0 + 34, "Select Class", static_cast<int>(items.size()), nullptr,
+                               items.data(), nullptr);
+    if (val >= 1 && val <= menu.numclasses) {
+        const ThingClass &c = menu.classes[val - 1];
+        return c.title
+                   ? ThingsMenu(x0 + 84, y0 + c.dy, c.title, std::vector<int>(c.types, c.types + c.numtypes))
+                   : c.types[0];
+    }
+    if (val == menu.numclasses + 1) {
+        int type = InputIntegerValue(x0 + 84, y0 + menu.decimaldy, 0, 9999, deftype);
+        return type < 0 ? -1 : type;
+    }
+    Beep();
+    return -1;
 }
 
 int DisplayThingsMenu(int x0, int y0, const char *menutitle, ...) {

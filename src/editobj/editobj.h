@@ -16,6 +16,12 @@ typedef SelectionList *SelPtr;
 // map's structure.
 void EditObjectsInfo(int x0, int y0, int objtype, SelPtr obj);
 
+// The Thing type menus of the edit dialog: the class menu at (x0 + 42,
+// y0 + 34), then the class's Thing menu, or a decimal value (0 to 9999,
+// starting from deftype).  (x0, y0) is the menu it is opened from.  Returns
+// the type, or -1 when cancelled (a cancelled class menu beeps).
+int ChooseThingType(int x0, int y0, int deftype);
+
 // A numbered menu of Thing names.  The variable arguments are Thing type
 // numbers (int) ended by a negative number; at most 30 are taken.  Returns
 // the chosen type, or -1 when the menu is cancelled.

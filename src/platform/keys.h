@@ -43,6 +43,7 @@
 #define PCKEY_F10 0x4400
 #define PCKEY_F11 0x8500
 #define PCKEY_F12 0x8600
+#define PCKEY_SHIFT_F4 0x5700
 // Alt with a letter: the letter's scan code and no character.
 #define PCKEY_ALT_F 0x2100
 #define PCKEY_ALT_E 0x1200

@@ -21,6 +21,8 @@ TEST(EditorCommands, EveryKeyReachesItsCommand) {
         {0x3B00, CMD_HELP},
         {0x3C00, CMD_SAVE},
         {0x3D00, CMD_SAVEAS},
+        {0x3E00, CMD_FIND},
+        {0x5700, CMD_REPEATFIND},
         {0x3F00, CMD_PREFERENCES},
         {0x4200, CMD_MISC},
         {0x4300, CMD_STANDARD},
@@ -65,9 +67,9 @@ TEST(EditorCommands, EveryKeyReachesItsCommand) {
         {0x5300, CMD_DELETE},
         {0x53E0, CMD_DELETE},
         {0x5200, CMD_INSERT},
-        // Keys without a command: F4, the keypad's "." (scan code of Del with
-        // a character), letters of no command, and no key at all.
-        {0x3E00, CMD_NONE},
+        // Keys without a command: Ctrl+F4, the keypad's "." (scan code of Del
+        // with a character), letters of no command, and no key at all.
+        {0x6100, CMD_NONE},
         {0x532E, CMD_NONE},
         {'x', CMD_NONE},
         {'Z', CMD_NONE},
@@ -87,6 +89,8 @@ TEST(EditorCommands, TableIsTestedInItsWrittenOrder) {
                                  "help",
                                  "save",
                                  "save as",
+                                 "find",
+                                 "repeat find",
                                  "preferences",
                                  "misc",
                                  "standard",
