@@ -35,6 +35,9 @@ bool PlatformMouseVisible();
 // Position in framebuffer pixels and buttons (bit 0 left, 1 right, 2 middle).
 void PlatformGetMouse(int *x, int *y, int *buttons);
 void PlatformSetMouse(int x, int y);
+// One notch of the wheel, the oldest not yet taken: 1 up (away from the
+// user), -1 down, 0 none.
+int PlatformTakeWheel();
 // Limits of the pointer (each pair is put in order).
 void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
 // False while the pointer is outside the window (the position is then the
