@@ -3,7 +3,6 @@
 // left click or Ins puts a point, a line follows the pointer from the last
 // one, Backspace takes a point back, Esc or the right button ends the shape.
 // Nothing is built until the shape ends, so the level changes once per shape.
-#include <cmath>
 #include <vector>
 
 #include "edit/edit.h"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -477,21 +476,34 @@ int BuildDrawnShape(const std::vector<DrawPoint> &points, bool closed, SelPtr *l
         }
     }
 
-    // What lies inside the loop (pillars, other rooms' outer walls) now
-    // stands in the new Sector.
-    if (!outers.empty()) {
-        ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
-        for (int l = 0; l < NumLineDefs; l++) {
-            if (looplds.count(l)) continue;
-            const LineDef &ld = LineDefs[l];
-            double mx = (Vertexes[ld.start].x + Vertexes[ld.end].x) / 2.0;
-            double my = (Vertexes[ld.start].y + Vertexes[ld.end].y) / 2.0;
-            bool in = false, tested = false;
-            for (int sd : {ld.sidedef1, ld.sidedef2}) {
-                if (sd < 0 || !outers.count(SideDefs[sd].sector)) continue;
-                if (!tested) in = InsideLoop(loop, mx, my), tested = true;
-                if (in) SideDefs[sd].sector = static_cast<int16_t>(sec);
+    // What lies inside the loop now stands in the new Sector: the sides of a
+    // pillar that faced the Sector around, and in empty space the outer
+    // faces of a room drawn round, which become two-sided.
+    ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, 0);
+    for (int l = 0; l < NumLineDefs; l++) {
+        if (looplds.count(l)) continue;
+        double mx = (Vertexes[LineDefs[l].start].x + Vertexes[LineDefs[l].end].x) / 2.0;
+        double my = (Vertexes[LineDefs[l].start].y + Vertexes[LineDefs[l].end].y) / 2.0;
+        bool faces = false;
+        for (int sd : {LineDefs[l].sidedef1, LineDefs[l].sidedef2})
+            faces = faces || (sd >= 0 ? outers.count(SideDefs[sd].sector) > 0 : outer < 0);
+        if (!faces || !InsideLoop(loop, mx, my)) continue;
+        for (int slot = 0; slot < 2; slot++) {
+            ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+            int sd = slot == 0 ? LineDefs[l].sidedef1 : LineDefs[l].sidedef2;
+            if (sd >= 0 && outers.count(SideDefs[sd].sector))
+                SideDefs[sd].sector = static_cast<int16_t>(sec);
+            else if (sd < 0 && outer < 0) {
+                sd = NewSideDef(sec, false);
+                ObjectsNeeded(KIND_LINEDEF, KIND_SIDEDEF, 0);
+                (slot == 0 ? LineDefs[l].sidedef1 : LineDefs[l].sidedef2) = static_cast<int16_t>(sd);
             }
+        }
+        LineDef &ld = LineDefs[l];
+        if (ld.sidedef1 >= 0 && ld.sidedef2 >= 0 && !(ld.flags & 4)) {
+            ld.flags = 4;
+            SetNoTexture(SideDefs[ld.sidedef1].tex3);
+            SetNoTexture(SideDefs[ld.sidedef2].tex3);
         }
     }
     return sec;

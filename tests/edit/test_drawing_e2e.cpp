@@ -140,7 +140,7 @@ std::string Faults(const Saved &s) {
 // editor, and what the saved level holds.
 struct Drawing {
     const char *name;
-    bool empty; // on a new empty level (C 1 2), else on the room E1M1
+    int level; // 0: a new empty level (C 1 2); 1: the room E1M1; 3: the room with a pillar E1M3
     std::vector<std::string> script;
     size_t vertexes, linedefs, sidedefs;
     int sectors;
@@ -190,6 +190,21 @@ class Drawings : public testing::TestWithParam<Drawing> {
         fixture::AddStarts(room, -96, 64);
         main.AddLevel("E1M1", room);
         main.AddLevel("E1M2", fixture::SquareRoom());
+        // The same room with a solid pillar east of its middle.
+        fixture::LevelData pillar = fixture::MakeLevel(
+            {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}, {48, -24}, {96, -24}, {96, 24}, {48, 24}},
+            {{0, 1, 0, -1},
+             {1, 2, 0, -1},
+             {2, 3, 0, -1},
+             {3, 0, 0, -1},
+             {4, 5, 0, -1},
+             {5, 6, 0, -1},
+             {6, 7, 0, -1},
+             {7, 4, 0, -1}},
+            1);
+        pillar.things.clear();
+        fixture::AddStarts(pillar, -96, 64);
+        main.AddLevel("E1M3", pillar);
         main.Write(dir + "/MAIN.WAD");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -200,11 +215,12 @@ class Drawings : public testing::TestWithParam<Drawing> {
         for (const std::string &l : d.script)
             s << l << "\n";
         // The empty level has no player start: Q asks, Y saves anyway.
-        s << "key q\n" << (d.empty ? "key y\n" : "") << "key Enter\n";
+        s << "key q\n" << (d.level == 0 ? "key y\n" : "") << "key Enter\n";
         s.close();
         std::string cmd = "TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir + "/input.txt " +
                           TALVERIN_BINARY_DIR + "/talverin +reminder1 -w MAIN.WAD -v 0 -z 1 -e";
-        return fixture::RunCommand(cmd, d.empty ? "C 1 2\nQ\n" : "E 1 1\nQ\n", dir);
+        std::string prompt = d.level == 0 ? "C 1 2\nQ\n" : "E 1 " + std::to_string(d.level) + "\nQ\n";
+        return fixture::RunCommand(cmd, prompt, dir);
     }
     std::string dir;
 };
@@ -213,8 +229,8 @@ TEST_P(Drawings, SavedLevelHoldsTheShapeWithSidesFacingTheirSectors) {
     const Drawing &d = GetParam();
     fixture::ChildResult r = Run(d);
     ASSERT_EQ(r.status, 0) << r.out;
-    std::string file = dir + (d.empty ? "/E1M2.WAD" : "/E1M1.WAD");
-    auto entries = ReadLevel(file, d.empty ? "E1M2" : "E1M1");
+    std::string name = "E1M" + std::to_string(d.level == 0 ? 2 : d.level);
+    auto entries = ReadLevel(dir + "/" + name + ".WAD", name);
     Saved s = Parse(entries);
     // Saving adds the node builder's split points behind the level's own
     // vertices: only those of the LineDefs count.
@@ -240,30 +256,38 @@ TEST_P(Drawings, SavedLevelHoldsTheShapeWithSidesFacingTheirSectors) {
 
 const Drawing Cases[] = {
     // Four corners and the first again: a room of its own.
-    {"RoomInEmptySpace", true, Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}, {64, -64}, {-64, -64}})}), 4,
-     4, 4, 1, 0},
+    {"RoomInEmptySpace", 0, Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}, {64, -64}, {-64, -64}})}), 4, 4,
+     4, 1, 0},
     // The same room drawn the other way round: its sides still face in.
-    {"RoomDrawnCounterClockwise", true,
+    {"RoomDrawnCounterClockwise", 0,
      Join({W, Clicks({{-64, -64}, {64, -64}, {64, 64}, {-64, 64}, {-64, -64}})}), 4, 4, 4, 1, 0},
     // Ins puts a point as a click does; the right button is not needed.
-    {"RoomWithIns", true,
+    {"RoomWithIns", 0,
      Join({W,
            {At(-64, -64), "key Ins", At(-64, 64), "key Ins", At(64, 64), "key Ins", At(64, -64), "key Ins",
             At(-64, -64), "key Ins"}}),
      4, 4, 4, 1, 0},
     // A room inside the room: two-sided walls between the two Sectors.
-    {"RoomInsideRoom", false, Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}, {64, -64}, {-64, -64}})}), 8,
-     8, 12, 2, 4},
+    {"RoomInsideRoom", 1, Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}, {64, -64}, {-64, -64}})}), 8, 8,
+     12, 2, 4},
+    // A room drawn round the room: the old room's walls become two-sided,
+    // with the new Sector on their outer sides.
+    {"RoomAroundRoom", 1,
+     Join({W, Clicks({{-200, -200}, {-200, 200}, {200, 200}, {200, -200}, {-200, -200}})}), 8, 8, 12, 2, 4},
     // A line from the west wall to the east wall splits both walls and the room.
-    {"LineAcrossRoom", false, Join({W, Clicks({{-128, 0}, {128, 0}})}), 6, 7, 8, 2, 1},
+    {"LineAcrossRoom", 1, Join({W, Clicks({{-128, 0}, {128, 0}})}), 6, 7, 8, 2, 1},
+    // A line splitting the room with a pillar: the pillar's sides go with the
+    // half it stands in.
+    {"SplitTakesThePillarAlong", 3, Join({W, Clicks({{0, -128}, {0, 128}})}), 10, 11, 12, 2, 1},
+    {"SplitLeavesThePillarWhereItIs", 3, Join({W, Clicks({{0, 128}, {0, -128}})}), 10, 11, 12, 2, 1},
     // A line with a bend across the room, from the south wall to the north.
-    {"BentLineAcrossRoom", false, Join({W, Clicks({{0, -128}, {40, 0}, {0, 128}})}), 7, 8, 10, 2, 2},
+    {"BentLineAcrossRoom", 1, Join({W, Clicks({{0, -128}, {40, 0}, {0, 128}})}), 7, 8, 10, 2, 2},
     // Starting and ending on the room's corners: a room beside it, sharing its
     // east wall, which becomes two-sided.
-    {"RoomOnExistingVertices", false, Join({W, Clicks({{128, 128}, {256, 128}, {256, -128}, {128, -128}})}),
-     6, 7, 8, 2, 1},
+    {"RoomOnExistingVertices", 1, Join({W, Clicks({{128, 128}, {256, 128}, {256, -128}, {128, -128}})}), 6, 7,
+     8, 2, 1},
     // Backspace takes the stray third point back.
-    {"Backspace", true,
+    {"Backspace", 0,
      Join({W,
            Clicks({{-64, -64}, {-64, 64}, {200, 200}}),
            {"key Backspace"},
@@ -271,7 +295,7 @@ const Drawing Cases[] = {
      4, 4, 4, 1, 0},
     // Esc part-way keeps the open path; drawing again from its end along the
     // rest of the room closes it through the path's first LineDef.
-    {"EscPartWayThenClose", true,
+    {"EscPartWayThenClose", 0,
      Join({W,
            Clicks({{-64, -64}, {-64, 64}}),
            {"key Esc"},
@@ -280,11 +304,11 @@ const Drawing Cases[] = {
      4, 4, 4, 1, 0},
     // The right button ends an open path inside the room: its LineDefs have
     // the room on both sides.
-    {"RightButtonEndsOpenPath", false,
+    {"RightButtonEndsOpenPath", 1,
      Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}}), {At(64, 64, 2), At(64, 64)}}), 7, 6, 8, 1, 2},
     // Refused clicks: a second click on the same place (length 0), a line out
     // through the west wall, and closing after two points; none adds a point.
-    {"RefusedClicks", false,
+    {"RefusedClicks", 1,
      Join({W, Clicks({{-64, -64},
                       {-64, -64},
                       {-200, -64},
