@@ -297,6 +297,15 @@ int BuildDrawnShape(const std::vector<DrawPoint> &points, bool closed, SelPtr *l
     if (selfclosed) pts.pop_back();
     size_t n = pts.size();
     if (n < 2) return -1;
+    // Room for the shape in every array, counted generously (each point may
+    // split LineDefs; each LineDef may take two SideDefs), so that it is never
+    // left half built.
+    int need = 8 * static_cast<int>(n) + 8;
+    if (NumVertexes + need > 32767 || NumLineDefs + need > 32767 || NumSideDefs + need > 32767 ||
+        NumSectors + 1 > 32767) {
+        Beep();
+        return -1;
+    }
 
     // The vertices; a new one on a LineDef splits it there (the written
     // automatic merge, which asks nothing: the user clicked on the LineDef).
