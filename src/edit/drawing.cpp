@@ -30,7 +30,28 @@ struct Drawing {
     float scale = 0;
     bool redraw = true;
     bool done = false, closed = false;
+    // The program's own pointer (without a mouse, or as rulers), where drawn.
+    bool ownshown = false;
+    int ownx = 0, owny = 0;
 };
+
+// The own pointer follows PointerX, PointerY: erased where it was (it is
+// drawn in exclusive-or) and drawn anew.
+void MoveOwnPointer(const LoopState &s, Drawing &d, bool show) {
+    if (!FakeCursor && !s.ShowRulers) return;
+    if (d.ownshown && show && d.ownx == PointerX && d.owny == PointerY) return;
+    int x = PointerX, y = PointerY;
+    HidePointer();
+    if (d.ownshown) {
+        PointerX = d.ownx, PointerY = d.owny;
+        DrawPointer(s.ShowRulers);
+        PointerX = x, PointerY = y;
+    }
+    if (show) DrawPointer(s.ShowRulers);
+    ShowPointer();
+    d.ownshown = show;
+    d.ownx = x, d.owny = y;
+}
 
 void DrawBand(const Drawing &d) {
     if (d.pts.empty()) return;
@@ -70,6 +91,7 @@ void RedrawAll(LoopState &s, Drawing &d) {
     }
     ShowPointer();
     d.bandshown = false;
+    d.ownshown = false;
     d.redraw = false;
 }
 
@@ -164,7 +186,10 @@ void DrawCommand(LoopState &s) {
             RedrawAll(s, d);
             FindCandidate(s, d, true);
         }
+        // Without a mouse the cursor keys moved the pointer.
+        FindCandidate(s, d, false);
         UpdateBand(d);
+        MoveOwnPointer(s, d, true);
         if (KeyWaiting()) {
             int key = TakeKey();
             FindCandidate(s, d, true);
@@ -172,6 +197,8 @@ void DrawCommand(LoopState &s) {
         }
     }
     s.OldButtons = oldbuttons;
+    // The editor loop draws its own pointer again after the command.
+    MoveOwnPointer(s, d, false);
 
     SelPtr lds = nullptr;
     int sec = BuildDrawnShape(d.pts, d.closed, &lds);

@@ -144,7 +144,8 @@ struct Drawing {
     std::vector<std::string> script;
     size_t vertexes, linedefs, sidedefs;
     int sectors;
-    int twosided; // LineDefs with two sides
+    int twosided;         // LineDefs with two sides
+    bool nomouse = false; // run without a mouse (TALVERIN_MOUSE=none)
 };
 
 // The mouse at a map point at scale 1: the screen centre (319, 239) shows
@@ -217,7 +218,8 @@ class Drawings : public testing::TestWithParam<Drawing> {
         // The empty level has no player start: Q asks, Y saves anyway.
         s << "key q\n" << (d.level == 0 ? "key y\n" : "") << "key Enter\n";
         s.close();
-        std::string cmd = "TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir + "/input.txt " +
+        std::string cmd = std::string(d.nomouse ? "TALVERIN_MOUSE=none " : "") +
+                          "TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir + "/input.txt " +
                           TALVERIN_BINARY_DIR + "/talverin +reminder1 -w MAIN.WAD -v 0 -z 1 -e";
         std::string prompt = d.level == 0 ? "C 1 2\nQ\n" : "E 1 " + std::to_string(d.level) + "\nQ\n";
         return fixture::RunCommand(cmd, prompt, dir);
@@ -267,6 +269,18 @@ const Drawing Cases[] = {
            {At(-64, -64), "key Ins", At(-64, 64), "key Ins", At(64, 64), "key Ins", At(64, -64), "key Ins",
             At(-64, -64), "key Ins"}}),
      4, 4, 4, 1, 0},
+    // Without a mouse: the cursor keys move the pointer 20 pixels, Ins puts the points.
+    {"RoomWithoutMouse",
+     0,
+     {"key w", "key Ins", "key Right", "key Right", "key Right", "key Ins", "key Up", "key Up", "key Up",
+      "key Ins", "key Left", "key Left", "key Left", "key Ins", "key Down", "key Down", "key Down",
+      "key Ins"},
+     4,
+     4,
+     4,
+     1,
+     0,
+     true},
     // A room inside the room: two-sided walls between the two Sectors.
     {"RoomInsideRoom", 1, Join({W, Clicks({{-64, -64}, {-64, 64}, {64, 64}, {64, -64}, {-64, -64}})}), 8, 8,
      12, 2, 4},
