@@ -866,6 +866,11 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
         break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
+        // W, which the written table leaves without a command, draws.
+        if (keychar == 'W' && !(altkey & PCSHIFT_ALT)) {
+            DrawCommand(s);
+            break;
+        }
         if (key != 0) Beep();
         break;
     }

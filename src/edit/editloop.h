@@ -77,5 +77,7 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey);
 // The menu bar command for an Alt key, chosen by its scan code alone (the
 // MENU_ keys); returns the key to execute (0 none).
 int MenuBarCommand(LoopState &s, int key);
+// W: drawing one shape with the mouse (drawing.cpp).
+void DrawCommand(LoopState &s);
 
 } // namespace edit

@@ -100,6 +100,14 @@ void ReadMouse(LoopState &s, int *key, int *altkey) {
         *altkey = ShiftState();
     }
     s.OldButtons = buttons;
+    // A notch of the wheel zooms about the pointer, as + and - do.
+    if (*key == 0) {
+        int notch = GetMouseWheel();
+        if (notch) {
+            *key = notch > 0 ? '+' : '-';
+            *altkey = 0;
+        }
+    }
 }
 
 // Step 3: the dragged objects follow the pointer.

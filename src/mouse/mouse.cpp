@@ -34,6 +34,10 @@ void GetMouseCoords(int *x, int *y, int *buttons) {
     if (buttons) *buttons = mb;
 }
 
+int GetMouseWheel() {
+    return PlatformTakeWheel();
+}
+
 void SetMouseCoords(int x, int y) {
     PlatformSetMouse(x, y);
 }

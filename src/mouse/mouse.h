@@ -20,5 +20,7 @@ void ShowPointer();
 // Each destination may be null.
 void GetMouseCoords(int *x, int *y, int *buttons);
 void SetMouseCoords(int x, int y);
+// One notch of the wheel, oldest first: 1 up, -1 down, 0 none.
+int GetMouseWheel();
 void SetMouseLimits(int x0, int y0, int x1, int y1);
 // ResetMouseLimits, which needs the screen's size, is in gfx/gfx.h.

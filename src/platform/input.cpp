@@ -35,7 +35,15 @@ struct MouseState {
     int hideCount = -1;
     int limitX0 = 0, limitY0 = 0, limitX1 = 0, limitY1 = 0;
     bool inWindow = true; // false after the pointer left the window
+    // Notches of the wheel not yet taken, oldest first: 1 up, -1 down.
+    std::deque<int> wheel;
 } Mouse;
+// Notches beyond these, turned while nobody takes them (in a menu), are lost.
+const size_t MaxWheelNotches = 16;
+
+void QueueWheel(int notch) {
+    if (Mouse.wheel.size() < MaxWheelNotches) Mouse.wheel.push_back(notch);
+}
 
 // Button changes not yet read, each with the position and all the buttons
 // as they were just after it.  The program reads the mouse once a pass, and
@@ -187,9 +195,12 @@ LineResult ReadScriptLine(bool blocking) {
             pos = end + 1;
         }
         int x, y, b;
-        if (n != 3 || !ParseInt(a[0], x) || !ParseInt(a[1], y) || !ParseInt(a[2], b) || b < 0 || b > 7)
+        if (n != 3 || !ParseInt(a[0], x) || !ParseInt(a[1], y) || !ParseInt(a[2], b) || b < 0 || b > 31)
             ScriptError(line, "expected mouse X Y BUTTONS");
-        Mouse.x = x, Mouse.y = y, Mouse.buttons = b;
+        // Bits 8 and 16 are one notch of the wheel, up and down.
+        Mouse.x = x, Mouse.y = y, Mouse.buttons = b & 7;
+        if (b & 8) QueueWheel(1);
+        if (b & 16) QueueWheel(-1);
         ClampMouse();
         Script.shift = 0;
         if (blocking) return NEXT_LINE;
@@ -264,6 +275,14 @@ void platform::MouseMovedTo(int x, int y) {
     InputArrived = true;
     Mouse.x = x, Mouse.y = y;
     ClampMouse();
+}
+
+void platform::MouseWheel(int notches) {
+    InputArrived = true;
+    for (; notches > 0; notches--)
+        QueueWheel(1);
+    for (; notches < 0; notches++)
+        QueueWheel(-1);
 }
 
 void platform::MouseInWindow(bool inside) {
@@ -400,6 +419,14 @@ void PlatformGetMouse(int *x, int *y, int *buttons) {
     if (x) *x = Mouse.x;
     if (y) *y = Mouse.y;
     if (buttons) *buttons = Mouse.buttons;
+}
+
+int PlatformTakeWheel() {
+    if (!PlatformHeadless()) platform::PumpAndPresent();
+    if (Mouse.wheel.empty()) return 0;
+    int notch = Mouse.wheel.front();
+    Mouse.wheel.pop_front();
+    return notch;
 }
 
 void PlatformSetMouse(int x, int y) {

@@ -43,6 +43,9 @@ bool PlatformMouseVisible();
 // for a read without buttons) the mouse as it is now.
 void PlatformGetMouse(int *x, int *y, int *buttons);
 void PlatformSetMouse(int x, int y);
+// One notch of the wheel, the oldest not yet taken: 1 up (away from the
+// user), -1 down, 0 none.
+int PlatformTakeWheel();
 // Limits of the pointer (each pair is put in order).
 void PlatformSetMouseLimits(int x0, int y0, int x1, int y1);
 // False while the pointer is outside the window (the position is then the

@@ -58,6 +58,8 @@ void QueueKey(uint16_t code, bool awaitsText);
 void TextTyped(const char *utf8);
 void MouseMovedTo(int x, int y);
 void MouseButton(int bit, bool down);
+// The wheel turned by notches (positive: up, away from the user).
+void MouseWheel(int notches);
 // The pointer entered (true) or left (false) the window.
 void MouseInWindow(bool inside);
 // The display was opened in a new mode: limits to the whole screen, the

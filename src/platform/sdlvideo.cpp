@@ -211,6 +211,9 @@ void platform::SdlPumpEvents() {
             if (bit) MouseButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE)
                 MouseInWindow(e.window.event == SDL_WINDOWEVENT_ENTER);

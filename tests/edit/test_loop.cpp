@@ -88,6 +88,19 @@ TEST_F(LoopTest, EdgeScrollingStopsWhileThePointerIsOutsideTheWindow) {
     EXPECT_EQ(OrigY, 0);
 }
 
+TEST_F(LoopTest, WheelZoomsOneStepPerNotchAboutThePointer) {
+    Start(Room());
+    // At scale 1 a notch up doubles the scale, with the map point under the
+    // pointer kept there; in a new run two notches down give 1/3.
+    Run({At(64, 32), At(64, 32, 8), "poll 2", "key Esc"});
+    EXPECT_FLOAT_EQ(Scale, 2.0f);
+    EXPECT_EQ(PointerMapX(), 64);
+    EXPECT_EQ(PointerMapY(), 32);
+    Run({At(64, 32), At(64, 32, 16), "poll 2", At(64, 32, 16), "poll 2", "key Esc"});
+    EXPECT_FLOAT_EQ(Scale, ZoomStepOut(ZoomStepOut(1.0f)));
+    EXPECT_EQ(MadeChanges, 0);
+}
+
 TEST_F(LoopTest, InsertedThingSnapsToTheGrid) {
     Start(Room());
     int before = NumThings;

@@ -166,6 +166,22 @@ TEST_F(ScriptTest, MouseStartsAtTheCentreAndEveryMouseLineIsSeen) {
     EXPECT_EQ(PlatformGetKey(), 0x3062);
 }
 
+TEST_F(ScriptTest, WheelBitsAreOneNotchEachAndNoButton) {
+    int x, y, b;
+    // Wheel up with the left button held, then wheel down alone.
+    Lines({"mouse 10 20 9", "mouse 10 20 16", "key a"});
+    EXPECT_FALSE(PlatformKeyWaiting());
+    PlatformGetMouse(&x, &y, &b);
+    EXPECT_EQ(b, 1);
+    EXPECT_FALSE(PlatformKeyWaiting());
+    PlatformGetMouse(&x, &y, &b);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(PlatformTakeWheel(), 1);
+    EXPECT_EQ(PlatformTakeWheel(), -1);
+    EXPECT_EQ(PlatformTakeWheel(), 0);
+    EXPECT_TRUE(PlatformKeyWaiting());
+}
+
 TEST_F(ScriptTest, WaitingForAKeyPassesMouseAndPollLines) {
     Lines({"mouse 5 6 4", "poll 4", "key q"});
     EXPECT_EQ(PlatformGetKey(), 0x1071);
@@ -190,9 +206,9 @@ TEST_F(ScriptTest, UsedUpOrBrokenScriptsEndTheProgram) {
         {{"mouse 1 2"},
          false,
          "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2\""},
-        {{"mouse 1 2 9"},
+        {{"mouse 1 2 32"},
          false,
-         "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2 9\""},
+         "Input script (pushed lines), line 1: expected mouse X Y BUTTONS: \"mouse 1 2 32\""},
         {{"poll x"}, false, "Input script (pushed lines), line 1: expected poll N: \"poll x\""},
         {{"shot /nonexistent/dir/x.png"},
          false,
