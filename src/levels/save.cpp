@@ -351,7 +351,9 @@ Bool SaveLevelData(const char *outfile) {
         lastnodeline = nullptr;
         Nodes = nullptr;
         uint16_t ssector;
-        if (!CreateNodes(&Nodes, &ssector, seglist)) {
+        int made = PreciseNodes ? CreatePreciseNodes(&Nodes, &ssector, seglist)
+                                : CreateNodes(&Nodes, &ssector, seglist);
+        if (!made) {
             Beep(), Beep(), Beep();
             LogMessage("\nError: CreateNodes failed!\n\n");
             Beep(), Beep(), Beep();
@@ -391,7 +393,7 @@ Bool SaveLevelData(const char *outfile) {
     Bool blockmaptoolarge = 0;
     if (rebuild) {
         sizes[E_REJECT] = WriteReject(file);
-        sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge);
+        sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge, PreciseNodes != 0);
     } else {
         sizes[E_REJECT] = CopyEntry(file, E_REJECT);
         sizes[E_BLOCKMAP] = CopyEntry(file, E_BLOCKMAP);

@@ -38,6 +38,9 @@ extern Bool Reminder;
 // The option "game": "heretic", "doom" (any case) or null, when the main
 // WAD decides.
 extern const char *GameName;
+// The option "precisenodes": saving builds the nodes and the BLOCKMAP in the
+// precise mode (nodes/nodes.h) instead of the written one.
+extern Bool PreciseNodes;
 
 // The open log file in debug mode, else null.
 extern FILE *logfile;
