@@ -9,9 +9,10 @@
 //    the partition crosses the LineDef's own line, rounded to the nearest
 //    unit.  So every vertex lies within half a diagonal unit of where it
 //    belongs, however often a LineDef is cut.
-//  - a point within kOnLine of a partition counts as on it, in the choice and
-//    in the division alike; a seg is cut only when its ends lie beyond that
-//    on both sides, so a split point never falls on an end.
+//  - a rounded split point within kOnLine of a partition counts as on it, a
+//    vertex where it belongs is placed exactly, in the choice and in the
+//    division alike; a seg whose cut would round onto one of its ends goes
+//    whole to the side of its other end.
 //  - a region is a sub-sector when no line of its segs has segs behind it:
 //    the sub-sectors are convex within kOnLine.
 //  - a seg's offset is measured from its LineDef side's start, not summed
@@ -55,6 +56,7 @@ struct PSeg {
     int32_t x1, y1, x2, y2;
     int32_t side; // LineDef * 2 + flip
     int32_t line; // number of the line (both directions alike)
+    bool round1, round2; // an end is a split point rounded off its exact place
 };
 using PRegion = Vec<PSeg>;
 
@@ -70,15 +72,31 @@ struct Precise {
         cuts; // vertices made at split points, by place
 };
 
-inline int Where(const SideLine &p, int32_t x, int32_t y) {
-    double c = double(int64_t(p.dy) * (x - p.x) - int64_t(p.dx) * (y - p.y));
-    return c > p.thr ? 1 : (c < -p.thr ? -1 : 0);
+// The side of a point: 1 front, -1 back, 0 on the line.  A point that is
+// where it belongs (a vertex of the map, or a split point that needed no
+// rounding) is placed exactly, so that a sliver between two LineDefs is
+// divided however thin; a rounded split point within kOnLine is on the line.
+inline int Where(const SideLine &p, int32_t x, int32_t y, bool rounded) {
+    int64_t c = int64_t(p.dy) * (x - p.x) - int64_t(p.dx) * (y - p.y);
+    if (!rounded) return c > 0 ? 1 : (c < 0 ? -1 : 0);
+    double d = double(c);
+    return d > p.thr ? 1 : (d < -p.thr ? -1 : 0);
 }
 
+bool CutPoint(const Precise &pr, const SideLine &p, const PSeg &s, int32_t *x, int32_t *y, bool *rounded);
+
 inline PSide Classify(const Precise &pr, const SideLine &p, const PSeg &s) {
-    int a = Where(p, s.x1, s.y1), c = Where(p, s.x2, s.y2);
-    if (a > 0 && c < 0) return P_SPLIT_FB;
-    if (a < 0 && c > 0) return P_SPLIT_BF;
+    int a = Where(p, s.x1, s.y1, s.round1), c = Where(p, s.x2, s.y2, s.round2);
+    if ((a > 0 && c < 0) || (a < 0 && c > 0)) {
+        int32_t x, y;
+        bool rounded;
+        if (CutPoint(pr, p, s, &x, &y, &rounded)) return a > 0 ? P_SPLIT_FB : P_SPLIT_BF;
+        // The cut would fall on an end: the seg goes whole to the side of
+        // its other end.
+        int64_t ca = int64_t(p.dy) * (s.x1 - p.x) - int64_t(p.dx) * (s.y1 - p.y);
+        int64_t cc = int64_t(p.dy) * (s.x2 - p.x) - int64_t(p.dx) * (s.y2 - p.y);
+        return (std::llabs(ca) >= std::llabs(cc) ? a : c) > 0 ? P_FRONT : P_BACK;
+    }
     if (a > 0 || c > 0) return P_FRONT;
     if (a < 0 || c < 0) return P_BACK;
     // On the line: by the direction of its LineDef side.
@@ -156,7 +174,7 @@ int32_t CutVertex(Precise &pr, int32_t x, int32_t y) {
 // Where partition p crosses the LineDef line of s, rounded to whole units.
 // The LineDef's own direction is used for both of its sides, so that both
 // are cut at the same point.
-bool CutPoint(const Precise &pr, const SideLine &p, const PSeg &s, int32_t *x, int32_t *y) {
+bool CutPoint(const Precise &pr, const SideLine &p, const PSeg &s, int32_t *x, int32_t *y, bool *rounded) {
     SideLine l = pr.sides[size_t(s.side)];
     if (s.side & 1) l.x += l.dx, l.y += l.dy, l.dx = -l.dx, l.dy = -l.dy;
     int64_t den = int64_t(p.dx) * l.dy - int64_t(p.dy) * l.dx;
@@ -166,6 +184,7 @@ bool CutPoint(const Precise &pr, const SideLine &p, const PSeg &s, int32_t *x, i
     double fy = l.y + double(int64_t(l.dy) * num) / double(den);
     *x = int32_t(std::floor(fx + 0.5));
     *y = int32_t(std::floor(fy + 0.5));
+    *rounded = fx != *x || fy != *y;
     return !((*x == s.x1 && *y == s.y1) || (*x == s.x2 && *y == s.y2));
 }
 
@@ -214,17 +233,17 @@ void Divide(Precise &pr, const PRegion &r, int best, PRegion &front, PRegion &ba
         }
         PRegion &here = side == P_SPLIT_FB ? front : back, &there = side == P_SPLIT_FB ? back : front;
         int32_t x, y, vertex = -1;
-        bool cut = CutPoint(pr, p, s, &x, &y);
+        bool rounded = true;
+        bool cut = CutPoint(pr, p, s, &x, &y, &rounded);
         if (cut && pr.b.segs < kMostObjects) {
             vertex = CutVertex(pr, x, y);
             if (vertex >= 0) pr.b.segs++;
         }
         if (!cut || vertex < 0) {
-            // A cut that would fall on an end keeps the seg whole, on the side
-            // that holds most of it; no number left: the level is refused.
-            if (cut) NodesTooLarge = 1;
-            int a = Where(p, s.x1, s.y1), c = Where(p, s.x2, s.y2);
-            (std::abs(a) >= std::abs(c) ? (a > 0 ? front : back) : (c > 0 ? front : back)).push_back(s);
+            // No vertex or seg number left: the level is refused, the seg
+            // stays whole.
+            NodesTooLarge = 1;
+            here.push_back(s);
             continue;
         }
         SEPtr piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
@@ -237,8 +256,8 @@ void Divide(Precise &pr, const PRegion &r, int best, PRegion &front, PRegion &ba
         piece->dist = Offset(pr, s, x, y);
         seg->end = piece->start;
         PSeg head = s, tail = s;
-        head.x2 = x, head.y2 = y;
-        tail.seg = piece, tail.x1 = x, tail.y1 = y;
+        head.x2 = x, head.y2 = y, head.round2 = rounded;
+        tail.seg = piece, tail.x1 = x, tail.y1 = y, tail.round1 = rounded;
         here.push_back(head);
         there.push_back(tail);
         pr.b.Progress(KIND_VERTEX);
@@ -294,6 +313,7 @@ int CreatePreciseNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
         p.seg = s;
         p.x1 = v[s->start].x, p.y1 = v[s->start].y, p.x2 = v[s->end].x, p.y2 = v[s->end].y;
         p.side = s->linedef * 2 + (s->flip ? 1 : 0);
+        p.round1 = p.round2 = false;
         SideLine &l = pr.sides[size_t(p.side)];
         l.x = p.x1, l.y = p.y1, l.dx = p.x2 - p.x1, l.dy = p.y2 - p.y1;
         l.thr = kOnLine * std::sqrt(double(l.dx) * l.dx + double(l.dy) * l.dy);
