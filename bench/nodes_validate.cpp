@@ -23,7 +23,8 @@ int main(int argc, char *argv[]) {
         std::vector<std::string> files;
         if (std::filesystem::is_directory(argv[i])) {
             for (const auto &e : std::filesystem::directory_iterator(argv[i]))
-                if (e.path().extension() == ".WAD" || e.path().extension() == ".wad") files.push_back(e.path());
+                if (e.path().extension() == ".WAD" || e.path().extension() == ".wad")
+                    files.push_back(e.path());
             std::sort(files.begin(), files.end());
         } else
             files.push_back(argv[i]);

@@ -66,7 +66,8 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge, bool exact) {
         }
         for (int i = i0; i <= i1; i++)
             for (int j = j0; j <= j1; j++)
-                if (exact ? LineDefTouches(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 128, y0 + 128 * i + 128)
+                if (exact ? LineDefTouches(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 128,
+                                           y0 + 128 * i + 128)
                           : IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127,
                                             y0 + 128 * i + 127)) {
                     hits.push_back({i * cols + j, static_cast<int16_t>(n)});

@@ -54,8 +54,8 @@ struct SideLine {
 struct PSeg {
     SEPtr seg;
     int32_t x1, y1, x2, y2;
-    int32_t side; // LineDef * 2 + flip
-    int32_t line; // number of the line (both directions alike)
+    int32_t side;        // LineDef * 2 + flip
+    int32_t line;        // number of the line (both directions alike)
     bool round1, round2; // an end is a split point rounded off its exact place
 };
 using PRegion = Vec<PSeg>;

@@ -135,7 +135,8 @@ TEST_F(BspToolTest, PreciseModeOnTheCommandLine) {
     for (const char *opt : {"-precise", "-precisenodes"}) {
         ChildResult r = Tool(std::string(opt) + " MAIN.WAD -o " + opt + " E1M2");
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_NE(r.out.find("E1M2: 7 LineDefs, 8 segs, 2 sub-sectors, 1 nodes, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("E1M2: 7 LineDefs, 8 segs, 2 sub-sectors, 1 nodes, "), std::string::npos)
+            << r.out;
     }
 }
 

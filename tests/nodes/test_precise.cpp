@@ -51,8 +51,13 @@ TEST_F(PreciseTest, ASegCrossingAPartitionNearItsEndIsCut) {
     // (128, 0)-(256, 0) 5 units from its end: the written mode leaves that
     // wall whole, 5 units across the partition.
     LevelData l = MakeLevel({{0, 0}, {0, 256}, {133, 256}, {133, 128}, {256, 128}, {256, 0}, {128, 0}},
-                            {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1}, {4, 5, 0, -1},
-                             {5, 6, 0, -1}, {6, 0, 0, -1}},
+                            {{0, 1, 0, -1},
+                             {1, 2, 0, -1},
+                             {2, 3, 0, -1},
+                             {3, 4, 0, -1},
+                             {4, 5, 0, -1},
+                             {5, 6, 0, -1},
+                             {6, 0, 0, -1}},
                             1);
     BuildBoth(l);
     EXPECT_GT(faults[0].acrossseg, 0) << faults[0].Line();
@@ -71,7 +76,8 @@ TEST_F(PreciseTest, ALongDiagonalCutManyTimesStaysOnItsLineDef) {
     for (int k = 0; k < 11; k++) {
         int16_t x = int16_t(67 + 137 * k), y = int16_t(40 + 13 * (k % 3));
         int16_t n = int16_t(v.size());
-        v.insert(v.end(), {{x, y}, {int16_t(x + 29), y}, {int16_t(x + 29), int16_t(y + 31)}, {x, int16_t(y + 31)}});
+        v.insert(v.end(),
+                 {{x, y}, {int16_t(x + 29), y}, {int16_t(x + 29), int16_t(y + 31)}, {x, int16_t(y + 31)}});
         w.insert(w.end(), {{n, int16_t(n + 1), 0, -1},
                            {int16_t(n + 1), int16_t(n + 2), 0, -1},
                            {int16_t(n + 2), int16_t(n + 3), 0, -1},
@@ -83,8 +89,10 @@ TEST_F(PreciseTest, ALongDiagonalCutManyTimesStaysOnItsLineDef) {
     // Every vertex of the precise mode's segs of the diagonal lies within
     // half a diagonal unit of it.
     Bytes segs = saved[1]["SEGS"], vx = saved[1]["VERTEXES"];
-    auto V = [&](int n) { return std::pair<int, int>(int16_t(vx[4 * n] | vx[4 * n + 1] << 8),
-                                                     int16_t(vx[4 * n + 2] | vx[4 * n + 3] << 8)); };
+    auto V = [&](int n) {
+        return std::pair<int, int>(int16_t(vx[4 * n] | vx[4 * n + 1] << 8),
+                                   int16_t(vx[4 * n + 2] | vx[4 * n + 3] << 8));
+    };
     int pieces = 0;
     for (size_t i = 0; i + 12 <= segs.size(); i += 12) {
         if ((segs[i + 6] | segs[i + 7] << 8) != 1) continue;
@@ -119,8 +127,13 @@ TEST_F(PreciseTest, TheOptionReachesEverySaveAndTheWrittenModeStaysTheDefault) {
     // A level where the modes differ: the same file as before with the
     // option off, another with it on; REJECT is all zero in both.
     LevelData l = MakeLevel({{0, 0}, {0, 256}, {133, 256}, {133, 128}, {256, 128}, {256, 0}, {128, 0}},
-                            {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1}, {4, 5, 0, -1},
-                             {5, 6, 0, -1}, {6, 0, 0, -1}},
+                            {{0, 1, 0, -1},
+                             {1, 2, 0, -1},
+                             {2, 3, 0, -1},
+                             {3, 4, 0, -1},
+                             {4, 5, 0, -1},
+                             {5, 6, 0, -1},
+                             {6, 0, 0, -1}},
                             1);
     Saved before = BuildAndSave(l);
     ForgetLevelData();
@@ -141,7 +154,8 @@ struct Run {
         static int count = 0;
         dir = std::string(TALVERIN_BINARY_DIR) + "/precise-" + std::to_string(::getpid()) + "-" +
               std::to_string(count++);
-        result = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + options + " " + wad + " -o " + dir);
+        result = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + options + " " + wad +
+                            " -o " + dir);
     }
     ~Run() {
         std::error_code ec;
@@ -194,4 +208,38 @@ TEST(PreciseFreedoomTest, EveryLevelOfFreedoom1PassesTheCheck) {
 
 TEST(PreciseFreedoomTest, EveryLevelOfFreedoom2PassesTheCheck) {
     CheckWad("/usr/share/games/doom/freedoom2.wad", 32);
+}
+
+TEST_F(PreciseTest, ALargeSyntheticLevelPassesTheCheck) {
+    // A hall 4000 units across holding a grid of pillars: small polygons of
+    // 3 to 7 sides at many angles, so that partitions cross each other and
+    // the hall's walls at every slope.
+    std::vector<VertexRec> v = {{0, 0}, {0, 4000}, {4000, 4000}, {4000, 0}};
+    std::vector<Wall> w = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 0, 0, -1}};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int gy = 0; gy < 24; gy++)
+        for (int gx = 0; gx < 24; gx++) {
+            double cx = 110 + 160 * gx + int(next() % 40), cy = 110 + 160 * gy + int(next() % 40);
+            double r = 20 + int(next() % 30), turn = (next() % 1000) / 1000.0;
+            int sides = 3 + int(next() % 5);
+            int16_t first = int16_t(v.size());
+            // Clockwise, so that the pillar's first sides face the hall.
+            for (int k = 0; k < sides; k++) {
+                double a = -6.283185307 * (k + turn) / sides;
+                v.push_back(
+                    {int16_t(std::lround(cx + r * std::cos(a))), int16_t(std::lround(cy + r * std::sin(a)))});
+            }
+            for (int k = 0; k < sides; k++)
+                w.push_back({int16_t(first + k), int16_t(first + (k + 1) % sides), 0, -1});
+        }
+    BuildBoth(MakeLevel(v, w, 1));
+    EXPECT_FALSE(faults[0].Clean()) << faults[0].Line();
+    EXPECT_TRUE(faults[1].Clean()) << faults[1].Line();
+    EXPECT_GT(faults[1].samples, 1000);
+    // Not much larger nor deeper than the written mode's tree.
+    EXPECT_LE(double(saved[1]["SEGS"].size()), 1.05 * double(saved[0]["SEGS"].size()));
+    EXPECT_LE(double(saved[1]["SSECTORS"].size()), 1.05 * double(saved[0]["SSECTORS"].size()));
+    EXPECT_LE(faults[1].depth, faults[0].depth + 3);
+    std::printf("written: %s\nprecise: %s\n", faults[0].Line().c_str(), faults[1].Line().c_str());
 }

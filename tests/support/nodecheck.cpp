@@ -81,6 +81,7 @@ void NodeFaults::Add(const NodeFaults &f) {
     offline += f.offline;
     blockmissing += f.blockmissing;
     badnumbers += f.badnumbers;
+    depth = std::max(depth, f.depth);
 }
 
 std::string NodeFaults::Line() const {
@@ -88,18 +89,18 @@ std::string NodeFaults::Line() const {
     std::snprintf(b, sizeof b,
                   "%d levels: wrong Sector %d of %d samples (%d levels), segs across a partition %d (%d "
                   "levels, worst %.2f), not convex %d, segs off their LineDef %d, BLOCKMAP blocks missing a "
-                  "LineDef %d, bad numbers %d",
+                  "LineDef %d, bad numbers %d, depth %d",
                   levels, wrongsector, samples, wrongsectorlevels, acrossseg, acrosslevels, worstacross,
-                  nonconvex, offline, blockmissing, badnumbers);
+                  nonconvex, offline, blockmissing, badnumbers, depth);
     return b;
 }
 
 NodeFaults CheckNodes(const LevelEntries &level) {
     NodeFaults f;
     f.levels = 1;
-    const auto &lde = Entry(level, "LINEDEFS"), &sde = Entry(level, "SIDEDEFS"), &vxe = Entry(level, "VERTEXES"),
-               &sge = Entry(level, "SEGS"), &sse = Entry(level, "SSECTORS"), &nde = Entry(level, "NODES"),
-               &bme = Entry(level, "BLOCKMAP");
+    const auto &lde = Entry(level, "LINEDEFS"), &sde = Entry(level, "SIDEDEFS"),
+               &vxe = Entry(level, "VERTEXES"), &sge = Entry(level, "SEGS"), &sse = Entry(level, "SSECTORS"),
+               &nde = Entry(level, "NODES"), &bme = Entry(level, "BLOCKMAP");
     std::vector<Ld> lds;
     for (size_t i = 0; i + 14 <= lde.size(); i += 14)
         lds.push_back({U16(lde, i), U16(lde, i + 2), S16(lde, i + 10), S16(lde, i + 12)});
@@ -117,7 +118,10 @@ NodeFaults CheckNodes(const LevelEntries &level) {
         sss.push_back({U16(sse, i), U16(sse, i + 2)});
     std::vector<Nd> nds;
     for (size_t i = 0; i + 28 <= nde.size(); i += 28)
-        nds.push_back({S16(nde, i), S16(nde, i + 2), S16(nde, i + 4), S16(nde, i + 6),
+        nds.push_back({S16(nde, i),
+                       S16(nde, i + 2),
+                       S16(nde, i + 4),
+                       S16(nde, i + 6),
                        {U16(nde, i + 24), U16(nde, i + 26)}});
     const int nv = int(vx.size());
     for (const Ld &l : lds)
@@ -149,7 +153,8 @@ NodeFaults CheckNodes(const LevelEntries &level) {
         for (int v : {s.v1, s.v2}) {
             Pt p = vx[size_t(v)];
             double along = len > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len : 0;
-            off = off || std::fabs(Right(a, d, p)) > kTolerance || along < -kTolerance || along > len + kTolerance;
+            off = off || std::fabs(Right(a, d, p)) > kTolerance || along < -kTolerance ||
+                  along > len + kTolerance;
         }
         f.offline += off;
     }
@@ -179,11 +184,13 @@ NodeFaults CheckNodes(const LevelEntries &level) {
             int s = child & 0x7fff;
             if (s >= int(sss.size())) return void(f.badnumbers++);
             reached[size_t(s)]++;
+            f.depth = std::max(f.depth, depth);
             for (int k = sss[size_t(s)].second; k < sss[size_t(s)].second + sss[size_t(s)].first; k++)
                 for (const auto &u : ups) {
                     const Nd &n = nds[size_t(u.first)];
                     for (int v : {sgs[size_t(k)].v1, sgs[size_t(k)].v2}) {
-                        double r = Right({double(n.x), double(n.y)}, {double(n.dx), double(n.dy)}, vx[size_t(v)]);
+                        double r =
+                            Right({double(n.x), double(n.y)}, {double(n.dx), double(n.dy)}, vx[size_t(v)]);
                         double wrong = u.second == 0 ? -r : r;
                         if (wrong > kTolerance) {
                             across[size_t(k)] = 1;
@@ -235,7 +242,8 @@ NodeFaults CheckNodes(const LevelEntries &level) {
         const double step = 32;
         for (double py = y0 + 0.25 + step / 2; py < y1; py += step)
             for (double px = x0 + 0.5 + step / 2; px < x1; px += step) {
-                int r = std::min(rows - 1, int((py - y0) / cell)), c = std::min(cols - 1, int((px - x0) / cell));
+                int r = std::min(rows - 1, int((py - y0) / cell)),
+                    c = std::min(cols - 1, int((px - x0) / cell));
                 bool close = false;
                 for (int n : near[size_t(r) * size_t(cols) + size_t(c)]) {
                     Pt a = vx[size_t(lds[size_t(n)].v1)], b = vx[size_t(lds[size_t(n)].v2)];
@@ -312,7 +320,8 @@ std::vector<std::pair<std::string, LevelEntries>> ReadWadLevels(const std::strin
     std::vector<std::pair<std::string, LevelEntries>> out;
     if (b.size() < 12) return out;
     auto u32 = [&](size_t at) {
-        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+               uint32_t(b[at + 3]) << 24;
     };
     uint32_t count = u32(4), dir = u32(8);
     for (uint32_t i = 0; i < count && dir + 16 * (i + 1) <= b.size(); i++) {

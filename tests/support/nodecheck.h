@@ -13,16 +13,17 @@ namespace fixture {
 // The faults found in one level (or summed over several).
 struct NodeFaults {
     int levels = 0;
-    int samples = 0;       // sample points tried (inside a Sector, more than 2 units from any line)
-    int wrongsector = 0;   // ... found by walking the tree in another Sector's sub-sector
+    int samples = 0;     // sample points tried (inside a Sector, more than 2 units from any line)
+    int wrongsector = 0; // ... found by walking the tree in another Sector's sub-sector
     int wrongsectorlevels = 0;
-    int acrossseg = 0;     // segs more than 1.5 units on the wrong side of a partition above them
+    int acrossseg = 0; // segs more than 1.5 units on the wrong side of a partition above them
     int acrosslevels = 0;
     double worstacross = 0;
-    int nonconvex = 0;     // sub-sectors with a seg end more than 1.5 units behind another seg's line
-    int offline = 0;       // segs with an end more than 1.5 units off their LineDef
-    int blockmissing = 0;  // (block, LineDef) pairs: the LineDef crosses the block but is not listed
-    int badnumbers = 0;    // references out of range, sub-sectors reached other than once
+    int nonconvex = 0;    // sub-sectors with a seg end more than 1.5 units behind another seg's line
+    int offline = 0;      // segs with an end more than 1.5 units off their LineDef
+    int blockmissing = 0; // (block, LineDef) pairs: the LineDef crosses the block but is not listed
+    int badnumbers = 0;   // references out of range, sub-sectors reached other than once
+    int depth = 0;        // the deepest sub-sector's number of nodes above it
     void Add(const NodeFaults &f);
     bool Clean() const {
         return wrongsector == 0 && acrossseg == 0 && nonconvex == 0 && offline == 0 && blockmissing == 0 &&
