@@ -25,7 +25,7 @@ struct Ld {
     int v1, v2, sd1, sd2;
 };
 struct Sg {
-    int v1, v2, linedef, flip;
+    int v1, v2, linedef, flip, offset;
 };
 struct Nd {
     int x, y, dx, dy, child[2];
@@ -79,6 +79,7 @@ void NodeFaults::Add(const NodeFaults &f) {
     worstacross = std::max(worstacross, f.worstacross);
     nonconvex += f.nonconvex;
     offline += f.offline;
+    badoffset += f.badoffset;
     blockmissing += f.blockmissing;
     badnumbers += f.badnumbers;
     depth = std::max(depth, f.depth);
@@ -88,10 +89,11 @@ std::string NodeFaults::Line() const {
     char b[400];
     std::snprintf(b, sizeof b,
                   "%d levels: wrong Sector %d of %d samples (%d levels), segs across a partition %d (%d "
-                  "levels, worst %.2f), not convex %d, segs off their LineDef %d, BLOCKMAP blocks missing a "
+                  "levels, worst %.2f), not convex %d, segs off their LineDef %d, bad offsets %d, BLOCKMAP "
+                  "blocks missing a "
                   "LineDef %d, bad numbers %d, depth %d",
                   levels, wrongsector, samples, wrongsectorlevels, acrossseg, acrosslevels, worstacross,
-                  nonconvex, offline, blockmissing, badnumbers, depth);
+                  nonconvex, offline, badoffset, blockmissing, badnumbers, depth);
     return b;
 }
 
@@ -112,7 +114,7 @@ NodeFaults CheckNodes(const LevelEntries &level) {
         vx.push_back({double(S16(vxe, i)), double(S16(vxe, i + 2))});
     std::vector<Sg> sgs;
     for (size_t i = 0; i + 12 <= sge.size(); i += 12)
-        sgs.push_back({U16(sge, i), U16(sge, i + 2), U16(sge, i + 6), U16(sge, i + 8)});
+        sgs.push_back({U16(sge, i), U16(sge, i + 2), U16(sge, i + 6), U16(sge, i + 8), U16(sge, i + 10)});
     std::vector<std::pair<int, int>> sss; // count, first
     for (size_t i = 0; i + 4 <= sse.size(); i += 4)
         sss.push_back({U16(sse, i), U16(sse, i + 2)});
@@ -157,6 +159,9 @@ NodeFaults CheckNodes(const LevelEntries &level) {
                   along > len + kTolerance;
         }
         f.offline += off;
+        Pt p = vx[size_t(s.v1)];
+        double along = len > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len : 0;
+        f.badoffset += std::fabs(along - s.offset) > kTolerance;
     }
 
     // Sub-sectors convex: no seg end behind the line of another seg of it.

@@ -21,13 +21,14 @@ struct NodeFaults {
     double worstacross = 0;
     int nonconvex = 0;    // sub-sectors with a seg end more than 1.5 units behind another seg's line
     int offline = 0;      // segs with an end more than 1.5 units off their LineDef
+    int badoffset = 0;    // segs whose offset is more than 1.5 units from their start's place on the side
     int blockmissing = 0; // (block, LineDef) pairs: the LineDef crosses the block but is not listed
     int badnumbers = 0;   // references out of range, sub-sectors reached other than once
     int depth = 0;        // the deepest sub-sector's number of nodes above it
     void Add(const NodeFaults &f);
     bool Clean() const {
-        return wrongsector == 0 && acrossseg == 0 && nonconvex == 0 && offline == 0 && blockmissing == 0 &&
-               badnumbers == 0;
+        return wrongsector == 0 && acrossseg == 0 && nonconvex == 0 && offline == 0 && badoffset == 0 &&
+               blockmissing == 0 && badnumbers == 0;
     }
     std::string Line() const;
 };
