@@ -43,7 +43,7 @@ void ChooseHeight(int16_t *option, int x, int y) {
 void Preferences(int x0, int y0) {
     if (x0 < 0) x0 = (ScrMaxX - 419) / 2;
     if (y0 < 0) y0 = (ScrMaxY - 78) / 2;
-    char *items[7];
+    char *items[8];
     for (char *&item : items)
         item = static_cast<char *>(GetMemory(80));
     std::snprintf(items[0], 80, "Change default wall texture    (Current: %s)", DefaultWallTexture);
@@ -53,7 +53,10 @@ void Preferences(int x0, int y0) {
     std::snprintf(items[4], 80, "Change default ceiling texture (Current: %s)", DefaultCeilingTexture);
     std::snprintf(items[5], 80, "Change default floor height    (Current: %d)", DefaultFloorHeight);
     std::snprintf(items[6], 80, "Change default ceiling height  (Current: %d)", DefaultCeilingHeight);
-    int choice = DisplayMenuArray(x0, y0, "Preferences", 7, nullptr, items, nullptr);
+    // After the written items, no wider than they are: the node builder's
+    // mode for the saves that follow.
+    std::snprintf(items[7], 80, "Precise nodes when saving      (Current: %s)", PreciseNodes ? "ON" : "OFF");
+    int choice = DisplayMenuArray(x0, y0, "Preferences", 8, nullptr, items, nullptr);
     for (char *&item : items)
         FreeMemory(item);
     switch (choice) {
@@ -77,6 +80,9 @@ void Preferences(int x0, int y0) {
         break;
     case 7:
         ChooseHeight(&DefaultCeilingHeight, x0 + 42, y0 + 74);
+        break;
+    case 8:
+        PreciseNodes = !PreciseNodes;
         break;
     }
 }

@@ -33,7 +33,7 @@ int32_t WriteReject(FILE *file) {
     return size;
 }
 
-int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
+int32_t WriteBlockmap(FILE *file, Bool *toolarge, bool exact) {
     ObjectsNeeded(KIND_LINEDEF, KIND_VERTEX, 0);
     SaveUiPanel(SAVEUI_BLOCKMAP);
 
@@ -59,9 +59,17 @@ int32_t WriteBlockmap(FILE *file, Bool *toolarge) {
         int j1 = std::min(cols - 1, FloorDiv(std::max(s.x, e.x) - x0, 128));
         int i0 = std::max(0, FloorDiv(std::min(s.y, e.y) - y0, 128));
         int i1 = std::min(rows - 1, FloorDiv(std::max(s.y, e.y) - y0, 128));
+        if (exact) {
+            // A LineDef on a block's far edge belongs to the next block too.
+            j0 = std::max(0, FloorDiv(std::min(s.x, e.x) - x0 - 1, 128));
+            i0 = std::max(0, FloorDiv(std::min(s.y, e.y) - y0 - 1, 128));
+        }
         for (int i = i0; i <= i1; i++)
             for (int j = j0; j <= j1; j++)
-                if (IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127, y0 + 128 * i + 127)) {
+                if (exact ? LineDefTouches(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 128,
+                                           y0 + 128 * i + 128)
+                          : IsLineDefInside(n, x0 + 128 * j, y0 + 128 * i, x0 + 128 * j + 127,
+                                            y0 + 128 * i + 127)) {
                     hits.push_back({i * cols + j, static_cast<int16_t>(n)});
                     start[size_t(i * cols + j) + 1]++;
                 }

@@ -121,11 +121,15 @@ MDirPtr FindLevelEntry(MDirPtr marker, const char *name) {
 }
 
 void ReadLevelData(int episode, int mission) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%dM%d", episode, mission);
+    ReadNamedLevelData(name);
+}
+
+void ReadNamedLevelData(const char *name) {
     // Nothing needs to stay in memory while loading: the swapper may move
     // finished arrays out.
     ObjectsNeeded(0);
-    char name[16];
-    std::snprintf(name, sizeof name, "E%dM%d", episode, mission);
     DisplayMessage(-1, -1, "Reading data for level %s...", name);
     Level = FindMasterDir(MasterDir, name);
     if (!Level) ProgError("level data not found");

@@ -37,6 +37,9 @@ extern int32_t ClearedReferences;
 // Loads level E<episode>M<mission> from the master directory; no level may
 // be loaded.  Broken data is refused or repaired as the README describes.
 void ReadLevelData(int episode, int mission);
+// The same for the level whose marker is name (ExMy, or MAPxx for the batch
+// node builder).
+void ReadNamedLevelData(const char *name);
 // Releases the five arrays (deleting any swap file unread) and sets the
 // counts to 0; safe with no level loaded.
 void ForgetLevelData();
@@ -48,6 +51,9 @@ MDirPtr FindLevelEntry(MDirPtr marker, const char *name);
 // True when LineDef ldnum has an end point inside the rectangle or crosses
 // one of its edges (edges included); the caller orders x0 <= x1, y0 <= y1.
 Bool IsLineDefInside(int ldnum, int x0, int y0, int x1, int y1);
+// The same without rounding: true when any point of LineDef ldnum lies in
+// the rectangle, edges included.  The precise BLOCKMAP uses it.
+bool LineDefTouches(int ldnum, int x0, int y0, int x1, int y1);
 
 // Gives the level array of the kind (KIND_THING, KIND_LINEDEF, KIND_SIDEDEF,
 // KIND_VERTEX, KIND_SECTOR) newcount records, keeping those below it.  Use it
@@ -81,8 +87,11 @@ int SortTextures(const void *a, const void *b);
 // position (blockmap.cpp); each returns the number of bytes written.  The
 // BLOCKMAP uses the map bounds the saver computed; *toolarge is set when the
 // game cannot read it (list offsets above 32767 or an origin outside 16 bits).
+// With exact (the precise mode) a block lists every LineDef that touches it,
+// its far edges included (LineDefTouches), instead of those the written test
+// finds.
 int32_t WriteReject(FILE *file);
-int32_t WriteBlockmap(FILE *file, Bool *toolarge);
+int32_t WriteBlockmap(FILE *file, Bool *toolarge, bool exact = false);
 
 // Rescue of unsaved work on a fatal error (rescue.cpp).  Neither function
 // allocates beyond one stream or calls ProgError; an array that is swapped

@@ -355,7 +355,9 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         lastnodeline = nullptr;
         Nodes = nullptr;
         uint16_t ssector;
-        if (!CreateNodes(&Nodes, &ssector, seglist)) {
+        int made = PreciseNodes ? CreatePreciseNodes(&Nodes, &ssector, seglist)
+                                : CreateNodes(&Nodes, &ssector, seglist);
+        if (!made) {
             Beep(), Beep(), Beep();
             LogMessage("\nError: CreateNodes failed!\n\n");
             Beep(), Beep(), Beep();
@@ -394,7 +396,7 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
     blockmaptoolarge = 0;
     if (rebuild) {
         sizes[E_REJECT] = WriteReject(file);
-        sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge);
+        sizes[E_BLOCKMAP] = WriteBlockmap(file, &blockmaptoolarge, PreciseNodes != 0);
     } else {
         sizes[E_REJECT] = CopyEntry(file, E_REJECT);
         sizes[E_BLOCKMAP] = CopyEntry(file, E_BLOCKMAP);

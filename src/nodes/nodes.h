@@ -95,6 +95,12 @@ SEPtr MakeSegList();
 // NF_SSECTOR through ssector_r).
 int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist);
 
+// The precise mode (the option PreciseNodes): the same results from the
+// same seg list, with no seg across a partition, convex sub-sectors and
+// every split point rounded from its LineDef's exact line (precise.cpp tells
+// how).  Its output differs from CreateNodes'.
+int CreatePreciseNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist);
+
 // The partition seg chosen for a region, or null when no seg divides it.
 SEPtr FindNodeLine(SEPtr seglist);
 

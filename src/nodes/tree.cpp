@@ -35,7 +35,8 @@
 // The files: linenumbers.cpp numbers the lines segs lie on; boxes.cpp keeps
 // the sorted ends and trees of boxes; search.cpp chooses a region's
 // partition; divide.cpp cuts a region in two; planning.cpp plans ahead on
-// other threads; output.cpp adds the sub-sectors and shows the progress.
+// other threads; output.cpp adds the sub-sectors and shows the progress;
+// precise.cpp is the precise mode, a builder of its own.
 // They share internal.h.  nodes.cpp holds the globals and makes the seg
 // list from the LineDefs.  This file builds the tree.
 #include <memory>

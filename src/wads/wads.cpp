@@ -80,7 +80,13 @@ void ReleaseWad(WadPtr w) {
 
 } // namespace
 
-Bool IsLevelName(const char *name) { return name[0] == 'E' && name[2] == 'M' && name[4] == '\0'; }
+Bool MapLevelNames = 0;
+
+Bool IsLevelName(const char *name) {
+    if (name[0] == 'E' && name[2] == 'M' && name[4] == '\0') return 1;
+    return MapLevelNames && std::strncmp(name, "MAP", 3) == 0 && name[3] >= '0' && name[3] <= '9' &&
+           name[4] >= '0' && name[4] <= '9' && name[5] == '\0';
+}
 
 void EntryName(char out[9], const char *name) {
     std::strncpy(out, name, 8);

@@ -56,8 +56,13 @@ Bool Exists(const char *filename);
 // Refuses ("error reading from ...") an entry whose data does not lie wholly
 // inside its file; readers call it before allocating a buffer for the entry.
 void CheckEntryInFile(WadPtr wadfile, int32_t start, int32_t size);
-// True when the 8-character name is a level marker (ExMy).
+// True when the 8-character name is a level marker (ExMy; also MAPxx while
+// MapLevelNames is set).
 Bool IsLevelName(const char *name);
+// Set by a program that also takes the levels named MAP01 to MAP99 (the
+// batch node builder), so that the master directory keeps their entries
+// together as it does an ExMy level's.  The editor leaves it off.
+extern Bool MapLevelNames;
 // Copies an 8-character entry name into a terminated 9-byte buffer.
 void EntryName(char out[9], const char *name);
 

@@ -39,6 +39,7 @@ Bool Reminder = 1;
 const char *GameName = nullptr;
 const char *EngineProgram = nullptr;
 const char *EngineArgs = nullptr;
+Bool PreciseNodes = 0;
 
 FILE *logfile = nullptr;
 
@@ -99,9 +100,18 @@ const OptDesc *FindIn(const OptDesc *table, const char *name, bool shortnames) {
     return o;
 }
 
+// The precise node builder's switch: an option of its own too, after the
+// game's.
+OptDesc PreciseOptions[2] = {
+    {nullptr, "precisenodes", OPT_BOOLEAN, "Precise nodes ON", "Precise nodes OFF", &PreciseNodes},
+    {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
+};
+
 const OptDesc *FindOption(const char *name, bool shortnames) {
     const OptDesc *o = FindIn(options, name, shortnames);
-    return o->opt_type != OPT_END ? o : FindIn(GameOptions, name, shortnames);
+    if (o->opt_type != OPT_END) return o;
+    o = FindIn(GameOptions, name, shortnames);
+    return o->opt_type != OPT_END ? o : FindIn(PreciseOptions, name, shortnames);
 }
 
 // The variables that the configuration file or the command line set, so that

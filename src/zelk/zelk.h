@@ -43,6 +43,9 @@ extern const char *GameName;
 // after the level (null or blanks: none).
 extern const char *EngineProgram;
 extern const char *EngineArgs;
+// The option "precisenodes": saving builds the nodes and the BLOCKMAP in the
+// precise mode (nodes/nodes.h) instead of the written one.
+extern Bool PreciseNodes;
 
 // The open log file in debug mode, else null.
 extern FILE *logfile;

@@ -140,3 +140,16 @@ TEST_F(PrefsTest, LaterInsertionsUseTheNewDefaults) {
 }
 
 } // namespace
+
+TEST_F(PrefsTest, TheLastItemSwitchesThePreciseNodes) {
+    std::string shot = Shot("prefs");
+    Prefs({"key Esc"});
+    EXPECT_TRUE(Shows(shot, "Precise nodes when saving      (Current: OFF)"));
+    Prefs({"key 8"});
+    EXPECT_EQ(PreciseNodes, 1);
+    shot = Shot("prefs-on");
+    Prefs({"key Esc"});
+    EXPECT_TRUE(Shows(shot, "Precise nodes when saving      (Current: ON)"));
+    Prefs({"key 8"});
+    EXPECT_EQ(PreciseNodes, 0);
+}

@@ -125,3 +125,66 @@ TEST_F(BspToolTest, AFullDiskLeavesTheOldFileAndRescuesNothing) {
               (std::set<std::string>{"L.WAD", "MAIN.WAD", "PATCH.WAD", "ok", "out", "tmp"}));
     EXPECT_TRUE(FolderNames(dir + "/tmp").empty());
 }
+
+TEST_F(BspToolTest, SavesLevelsNamedMapxx) {
+    Wad w("IWAD");
+    w.Add("PLAYPAL", Bytes(768, 1));
+    w.AddLevel("MAP01", SquareRoom());
+    w.AddLevel("MAP02", TwoSquareRooms());
+    w.Write(dir + "/DOOM2.WAD");
+    ChildResult r = Tool("DOOM2.WAD -o out");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("MAP01: 4 LineDefs, 4 segs, 1 sub-sectors, 0 nodes, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MAP02: 7 LineDefs, 8 segs, 2 sub-sectors, 1 nodes, "), std::string::npos) << r.out;
+    // By name, in any case and in any order: each level's own entries, also
+    // after an earlier saved level has been opened as a patch WAD.
+    r = Tool("DOOM2.WAD -o named map02 MAP01");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char *l : {"MAP01", "MAP02"}) {
+        Saved s = ReadSaved(dir + "/named/" + l + ".WAD");
+        EXPECT_EQ(s.names[0], l);
+        EXPECT_EQ(s.count, 11);
+        EXPECT_EQ(ReadFile(dir + "/named/" + l + ".WAD"), ReadFile(dir + "/out/" + l + ".WAD")) << l;
+    }
+    EXPECT_EQ(ReadSaved(dir + "/named/MAP02.WAD")["LINEDEFS"].size(), 7u * 14);
+    for (const char *bad : {"MAP00", "MAP1", "MAP100", "MAPAB"}) {
+        r = Tool(std::string("DOOM2.WAD -o out ") + bad);
+        EXPECT_EQ(r.status, 2) << bad << ": " << r.out;
+    }
+}
+
+TEST_F(BspToolTest, SaysSoWhenItFindsNoLevel) {
+    Wad w("IWAD");
+    w.Add("PLAYPAL", Bytes(768, 1));
+    w.Add("MAP", Bytes(4, 0));
+    w.Write(dir + "/EMPTY.WAD");
+    ChildResult r = Tool("EMPTY.WAD -o out");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("no levels found"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out"));
+}
+
+TEST_F(BspToolTest, PreciseModeOnTheCommandLine) {
+    for (const char *opt : {"-precise", "-precisenodes"}) {
+        ChildResult r = Tool(std::string(opt) + " MAIN.WAD -o " + opt + " E1M2");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("E1M2: 7 LineDefs, 8 segs, 2 sub-sectors, 1 nodes, "), std::string::npos)
+            << r.out;
+    }
+}
+
+TEST_F(BspToolTest, WarningsArePrintedLines) {
+    // A map too wide for the game's BLOCKMAP: the warning is a line of the
+    // output, and the level is saved all the same.
+    Wad w("IWAD");
+    w.Add("PLAYPAL", Bytes(768, 1));
+    w.AddLevel("E1M1", MakeLevel({{0, 0}, {30000, 30000}}, {{0, 1, 0, -1}}, 1));
+    w.Write(dir + "/WIDE.WAD");
+    ChildResult r = Tool("WIDE.WAD -o out");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\nWarning: E1M1 is too large for the game's BLOCKMAP. Parts of the level may not "
+                         "work in the game.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/E1M1.WAD"));
+}

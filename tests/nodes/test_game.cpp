@@ -1,6 +1,7 @@
 // The game accepts the saved levels: Debian's chocolate-doom loads
 // freedoom1.wad with the patch WADs talverin-bsp wrote for E1M4, E2M3, E3M3
-// and E4M6 and plays freedoom1's demos DEMO1 to DEMO4 on them to the end.
+// and E4M6 and plays freedoom1's demos DEMO1 to DEMO4 on them to the end,
+// with the levels built in the written mode and in the precise mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,17 +20,16 @@ namespace {
 const char *const kFreedoom = "/usr/share/games/doom/freedoom1.wad";
 const char *const kEngine = "/usr/games/chocolate-doom";
 
-} // namespace
-
-TEST(GameEngineTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
+void PlayDemos(const std::string &options) {
     ASSERT_TRUE(std::filesystem::exists(kFreedoom)) << "Debian package freedoom is missing";
     ASSERT_TRUE(std::filesystem::exists(kEngine)) << "Debian package chocolate-doom is missing";
     ASSERT_EQ(RunCommand("command -v xvfb-run").status, 0) << "Debian package xvfb is missing";
 
-    std::string dir = std::string(TALVERIN_BINARY_DIR) + "/game-test-" + std::to_string(::getpid());
+    std::string dir = std::string(TALVERIN_BINARY_DIR) + "/game-test-" + std::to_string(::getpid()) +
+                      (options.empty() ? "" : "-precise");
     std::filesystem::create_directories(dir + "/home");
-    ChildResult bsp = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + kFreedoom + " -o " +
-                                 dir + " E1M4 E2M3 E3M3 E4M6");
+    ChildResult bsp = RunCommand(std::string(TALVERIN_BINARY_DIR) + "/talverin-bsp " + options + " " +
+                                 kFreedoom + " -o " + dir + " E1M4 E2M3 E3M3 E4M6");
     ASSERT_EQ(bsp.status, 0) << bsp.out;
 
     // Without -nogui the engine shows its closing message in a dialog and
@@ -61,4 +61,14 @@ TEST(GameEngineTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
         EXPECT_GT(std::stoi(m[1]), 0);
     }
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+TEST(GameEngineTest, ChocolateDoomPlaysTheDemosOnTheSavedLevels) {
+    PlayDemos("");
+}
+
+TEST(GameEngineTest, ChocolateDoomPlaysTheDemosOnLevelsBuiltPrecisely) {
+    PlayDemos("-precise");
 }

@@ -297,3 +297,40 @@ TEST_F(ConfigFileTest, MissingFileIsOnlyAWarning) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Warning: Configuration file not found (" + dir + "/NONE.INI)\n=> " + kDefaults + "\n");
 }
+
+TEST(Options, PreciseNodesIsABooleanOfItsOwnOffByDefault) {
+    EXPECT_EQ(PreciseNodes, 0);
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        {{"-precisenodes"}, "Precise nodes ON.\n=> 1\n"},
+        {{"-PreciseNodes", "+precisenodes"}, "Precise nodes ON.\nPrecise nodes OFF.\n=> 0\n"},
+    };
+    for (Case &c : cases) {
+        ChildResult r = RunInChild([&] {
+            std::vector<char *> argv;
+            for (std::string &w : c.words)
+                argv.push_back(w.data());
+            ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data());
+            std::printf("=> %d\n", PreciseNodes);
+        });
+        EXPECT_EQ(r.status, 0) << c.words[0];
+        EXPECT_EQ(r.out, c.out) << c.words[0];
+    }
+}
+
+TEST_F(ConfigFileTest, PreciseNodesKey) {
+    for (const char *text : {"precisenodes = yes\n", "PRECISENODES=on\n"}) {
+        std::string name = dir + "/TEST.INI";
+        WriteFile(name, Bytes(text, text + std::strlen(text)));
+        ChildResult r = RunInChild([&] {
+            ParseConfigFileOptions(name.c_str());
+            std::printf("=> %d\n", PreciseNodes);
+        });
+        EXPECT_EQ(r.status, 0) << text;
+        EXPECT_EQ(r.out, "Precise nodes ON.\n=> 1\n") << text;
+    }
+    ChildResult bad = Parse("precisenodes = maybe\n");
+    EXPECT_NE(bad.status, 0);
+}

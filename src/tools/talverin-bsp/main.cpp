@@ -1,7 +1,8 @@
 // talverin-bsp: the editor's node builder without the editor.  Opens the
 // WADs as the program does and saves each level named (every level of the
 // master directory by default) with its derived data rebuilt, into
-// DIR/ExMy.WAD: exactly the file the editor writes.
+// DIR/ExMy.WAD (or DIR/MAPxx.WAD): exactly the file the editor writes.
+// Nothing is shown or sounded: warnings are printed lines.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,15 +26,17 @@
 namespace {
 
 void Usage() {
-    std::printf("Usage: talverin-bsp [-j THREADS] MAIN.WAD [PATCH.WAD ...] -o DIR [ExMy ...]\n"
+    std::printf("Usage: talverin-bsp [-j THREADS] [-precise] MAIN.WAD [PATCH.WAD ...] -o DIR [LEVEL ...]\n"
                 "Rebuilds the nodes, segs, sub-sectors, REJECT and BLOCKMAP of each level named\n"
-                "(default: every level) and writes the level to DIR/ExMy.WAD.  The node builder\n"
-                "uses up to THREADS threads (default: one per processor, at most 4); the files are the same\n"
-                "for any number.\n");
+                "(ExMy or MAPxx; default: every level) and writes the level to DIR/LEVEL.WAD.  The node\n"
+                "builder uses up to THREADS threads (default: one per processor, at most 4); the files are\n"
+                "the same for any number.  -precise (or -precisenodes) builds in the precise mode.\n");
 }
 
-// A level marker the loader can read: E, episode digit, M, mission digit.
+// A level marker the loader can read: E, episode digit, M, mission digit;
+// or MAP and two digits (MapLevelNames is set).
 bool IsLevelMarker(const char *name) {
+    if (name[0] == 'M') return IsLevelName(name) && !(name[3] == '0' && name[4] == '0');
     return IsLevelName(name) && name[1] >= '0' && name[1] <= '9' && name[3] >= '0' && name[3] <= '9';
 }
 
@@ -48,6 +51,7 @@ int main(int argc, char *argv[]) {
     std::vector<std::string> wads, levels;
     std::string outdir;
     bool seen_o = false;
+    MapLevelNames = 1;
     int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -66,6 +70,10 @@ int main(int argc, char *argv[]) {
             i++;
             continue;
         }
+        if ((a == "-precise" || a == "-precisenodes") && !seen_o) {
+            PreciseNodes = 1;
+            continue;
+        }
         if (a == "-o") {
             if (seen_o || i + 1 >= argc) {
                 Usage();
@@ -77,9 +85,9 @@ int main(int argc, char *argv[]) {
             for (char &c : a)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             char name[8] = {};
-            if (a.size() == 4) std::memcpy(name, a.c_str(), 4);
-            if (a.size() != 4 || !IsLevelMarker(name)) {
-                std::printf("talverin-bsp: \"%s\" is not a level name (ExMy)\n", argv[i]);
+            if (a.size() <= 5) std::memcpy(name, a.c_str(), a.size());
+            if (a.size() < 4 || a.size() > 5 || !IsLevelMarker(name)) {
+                std::printf("talverin-bsp: \"%s\" is not a level name (ExMy or MAPxx)\n", argv[i]);
                 return 2;
             }
             bool dup = false;
@@ -96,6 +104,9 @@ int main(int argc, char *argv[]) {
 
     InstallBatchHooks();
     InitSwap();
+    // No beep and no sound: a batch tool has no one to hear it, and opening
+    // the sound device costs more than building a level.
+    Quiet = Quieter = 1;
     Expert = 1;
     SaveUiBatch = 1;
     NodesThreads = threads;
@@ -113,6 +124,11 @@ int main(int argc, char *argv[]) {
             for (auto &l : levels)
                 dup = dup || l == name;
             if (!dup) levels.push_back(name);
+        }
+        if (levels.empty()) {
+            std::printf("talverin-bsp: no levels found (ExMy or MAPxx) in the WAD files\n");
+            CloseWadFiles();
+            return 2;
         }
     } else {
         for (auto &l : levels)
@@ -142,7 +158,7 @@ int main(int argc, char *argv[]) {
                 return 2;
             }
         auto t0 = std::chrono::steady_clock::now();
-        ReadLevelData(l[1] - '0', l[3] - '0');
+        ReadNamedLevelData(l.c_str());
         MadeMapChanges = 1;
         int linedefs = NumLineDefs;
         Bool saved = SaveLevelData(out.c_str());
