@@ -24,6 +24,7 @@ bool LimitRead = false;
 int FailCount = 0;
 uint64_t LastRounded = 0;
 LowMemoryHandler LowMemory = nullptr;
+SpareMemoryHandler SpareMemory = nullptr;
 
 void ReadLimit() {
     if (LimitRead) return;
@@ -70,6 +71,8 @@ void *Allocate(void *old, uint64_t size, const char *msg) {
         if (LowMemory) old = LowMemory(old);
         p = TryAllocate(old, size);
     }
+    while (!p && SpareMemory && SpareMemory())
+        p = TryAllocate(old, size);
     if (!p) ProgError(msg, static_cast<unsigned long>(size));
     return p;
 }
@@ -125,6 +128,21 @@ uint64_t FreeMemoryFigure() {
 }
 
 void SetLowMemoryHandler(LowMemoryHandler handler) { LowMemory = handler; }
+
+void SetSpareMemoryHandler(SpareMemoryHandler handler) { SpareMemory = handler; }
+
+void *TryGetFarMemory(uint32_t size) {
+    uint64_t rounded = RoundSize(size);
+    LastRounded = rounded;
+    return TryAllocate(nullptr, rounded);
+}
+
+void *TryResizeFarMemory(void *old, uint32_t size) {
+    if (!old) return TryGetFarMemory(size);
+    uint64_t rounded = RoundSize(size);
+    LastRounded = rounded;
+    return TryAllocate(old, rounded);
+}
 
 void FailNextAllocations(int count) { FailCount = count; }
 

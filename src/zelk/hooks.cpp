@@ -5,7 +5,9 @@
 #include "levels/levels.h"
 #include "platform/input.h"
 #include "platform/speaker.h"
+#include "memory/memory.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -38,5 +40,7 @@ void InstallHooks() {
     AtProgError(ForgetFTextureNames);
     AtProgError(CloseWadFiles);
     InstallSwapper();
+    // The undo history gives its memory back before an allocation fails.
+    SetSpareMemoryHandler(ReleaseUndoMemory);
     PlatformSetInputFailure(InputFailed);
 }
