@@ -6,6 +6,7 @@
 // arrays swapped out under a small TALVERIN_HEAP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -237,6 +238,35 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
         EXPECT_LE(left, h.most);
         EXPECT_TRUE(Records(ReadSavedLevel(dir + "/REDONE.WAD", "E1M5")) == after.back());
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(UndoE1M5Session, SavingKeepsTheHistory) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
+    SavedLevel o = ReadSavedLevel(kFreedoom, "E1M5");
+    std::string dir = fixture::TempDir("undo-saved");
+    // A vertex deleted and saved, then undone: the level differs from the
+    // file again, in its geometry too, and saving it rebuilds the nodes.
+    fixture::ChildResult r =
+        RunSession(dir, Join({{"key V"}, Jump(13), {"key Del"}, SaveAs("SAVED.WAD"),
+                              {"key Ctrl+Z", "poll 1", "shot undone.png"}, SaveAs("BACK.WAD"), {"key Esc"}}));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(dir + "/undone.png"), "on E1M5 #"));
+    SavedLevel saved = ReadSavedLevel(dir + "/SAVED.WAD", "E1M5");
+    SavedLevel back = ReadSavedLevel(dir + "/BACK.WAD", "E1M5");
+    EXPECT_FALSE(Records(saved) == Records(o));
+    // The rebuilt VERTEXES entry ends in the vertices that the node builder
+    // added; the level's own come first.
+    for (const char *e : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS"})
+        EXPECT_TRUE(back.entries.at(e) == o.entries.at(e)) << e;
+    int used = 0;
+    for (const auto &d : o.linedefs)
+        used = std::max({used, d.start + 1, d.end + 1});
+    const fixture::Bytes &bv = back.entries.at("VERTEXES"), &ov = o.entries.at("VERTEXES");
+    ASSERT_GE(bv.size(), size_t(used) * 4);
+    EXPECT_TRUE(std::equal(ov.begin(), ov.begin() + used * 4, bv.begin()));
+    EXPECT_FALSE(back.entries.at("NODES") == saved.entries.at("NODES"));
     std::filesystem::remove_all(dir);
 }
 
