@@ -126,8 +126,8 @@ int main(int argc, char **argv) {
                  held, bytes / 1024.0, copy / 1024.0);
     std::fprintf(stderr, "record a step: median %.3f ms, worst %.3f ms\n", Median(record), Worst(record));
     std::fprintf(stderr, "undo a step:   median %.3f ms, worst %.3f ms\n", Median(undo), Worst(undo));
-    std::fprintf(stderr, "redo a step:   median %.3f ms, worst %.3f ms  (%d rounds)\n", Median(redo), Worst(redo),
-                 rounds);
+    std::fprintf(stderr, "redo a step:   median %.3f ms, worst %.3f ms  (%d rounds)\n", Median(redo),
+                 Worst(redo), rounds);
     CloseWadFiles();
     return 0;
 }

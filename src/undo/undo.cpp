@@ -219,7 +219,8 @@ template <class Emit> void CompareArray(int a, Emit emit) {
         int32_t least = oc < nc ? oc : nc, head = 0, tail = 0;
         while (head < least && std::memcmp(o + head * rs, n + head * rs, rs) == 0)
             head++;
-        while (tail < least - head && std::memcmp(o + (oc - 1 - tail) * rs, n + (nc - 1 - tail) * rs, rs) == 0)
+        while (tail < least - head &&
+               std::memcmp(o + (oc - 1 - tail) * rs, n + (nc - 1 - tail) * rs, rs) == 0)
             tail++;
         emit(head, oc - head - tail, nc - head - tail);
         return;
@@ -245,11 +246,14 @@ bool GeometryDiffers(int a, const char *o, const char *n, int32_t len) {
     if (a == A_VERTEXES) return true;
     for (int32_t i = 0; i < len; i++) {
         if (a == A_LINEDEFS) {
-            const LineDef *x = reinterpret_cast<const LineDef *>(o) + i, *y = reinterpret_cast<const LineDef *>(n) + i;
-            if (x->start != y->start || x->end != y->end || x->sidedef1 != y->sidedef1 || x->sidedef2 != y->sidedef2)
+            const LineDef *x = reinterpret_cast<const LineDef *>(o) + i,
+                          *y = reinterpret_cast<const LineDef *>(n) + i;
+            if (x->start != y->start || x->end != y->end || x->sidedef1 != y->sidedef1 ||
+                x->sidedef2 != y->sidedef2)
                 return true;
         } else if (a == A_SIDEDEFS) {
-            const SideDef *x = reinterpret_cast<const SideDef *>(o) + i, *y = reinterpret_cast<const SideDef *>(n) + i;
+            const SideDef *x = reinterpret_cast<const SideDef *>(o) + i,
+                          *y = reinterpret_cast<const SideDef *>(n) + i;
             if (x->sector != y->sector) return true;
         }
     }
@@ -269,7 +273,8 @@ void ApplyArray(Step *s, int a, bool undo) {
     if (from == to) {
         char *p = ArrayBlock(a);
         for (uint32_t i = 0; i < c.nranges; i++)
-            std::memcpy(p + r[i].at * rs, DataOf(s) + (undo ? r[i].olddata : r[i].newdata), size_t(r[i].oldlen) * rs);
+            std::memcpy(p + r[i].at * rs, DataOf(s) + (undo ? r[i].olddata : r[i].newdata),
+                        size_t(r[i].oldlen) * rs);
         return;
     }
     int32_t fromlen = undo ? r->newlen : r->oldlen, tolen = undo ? r->oldlen : r->newlen;
@@ -277,7 +282,8 @@ void ApplyArray(Step *s, int a, bool undo) {
     if (to > from) ResizeLevelArray(kKinds[a], to);
     char *p = ArrayBlock(a);
     if (p && tail > 0) std::memmove(p + (r->at + tolen) * rs, p + (r->at + fromlen) * rs, size_t(tail) * rs);
-    if (p && tolen > 0) std::memcpy(p + r->at * rs, DataOf(s) + (undo ? r->olddata : r->newdata), size_t(tolen) * rs);
+    if (p && tolen > 0)
+        std::memcpy(p + r->at * rs, DataOf(s) + (undo ? r->olddata : r->newdata), size_t(tolen) * rs);
     if (to < from) ResizeLevelArray(kKinds[a], to);
 }
 
@@ -293,8 +299,10 @@ bool Apply(Step *s, bool undo) {
     H.inuse = nullptr;
     H.busy = false;
     Flags f = undo ? PositionFlags(s->older) : s->after;
-    if (undo) H.current = s->older;
-    else H.current = s;
+    if (undo)
+        H.current = s->older;
+    else
+        H.current = s;
     MadeChanges = f.changes;
     MadeMapChanges = f.mapchanges;
     H.pending = false;
@@ -390,7 +398,9 @@ void Record() {
         CompareArray(a, [&](int32_t pos, int32_t oldlen, int32_t newlen) {
             Range &g = r[next++];
             g = {pos, oldlen, newlen, at, at + uint32_t(oldlen) * uint32_t(rs)};
-            if (oldlen) std::memcpy(DataOf(s) + g.olddata, static_cast<const char *>(H.copy[a]) + pos * rs, size_t(oldlen) * rs);
+            if (oldlen)
+                std::memcpy(DataOf(s) + g.olddata, static_cast<const char *>(H.copy[a]) + pos * rs,
+                            size_t(oldlen) * rs);
             if (newlen) std::memcpy(DataOf(s) + g.newdata, ArrayBlock(a) + pos * rs, size_t(newlen) * rs);
             at = g.newdata + uint32_t(newlen) * uint32_t(rs);
         });

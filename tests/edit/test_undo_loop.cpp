@@ -32,8 +32,8 @@ class UndoLoopTest : public EditorTest {
         cy = (MapMinY + MapMaxY) / 2;
     }
     std::string At(int x, int y, int buttons = 0) const {
-        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " + std::to_string(ScrCenterY + (cy - y)) +
-               " " + std::to_string(buttons);
+        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
+               std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
     }
     void Run(const std::vector<std::string> &lines) {
         for (const std::string &l : lines)
@@ -52,8 +52,9 @@ fixture::LevelData Rooms() {
 }
 
 std::vector<fixture::Bytes> Packed(const fixture::LevelData &l) {
-    return {fixture::PackThings(l.things), fixture::PackLineDefs(l.linedefs), fixture::PackSideDefs(l.sidedefs),
-            fixture::PackVertexes(l.vertexes), fixture::PackSectors(l.sectors)};
+    return {fixture::PackThings(l.things), fixture::PackLineDefs(l.linedefs),
+            fixture::PackSideDefs(l.sidedefs), fixture::PackVertexes(l.vertexes),
+            fixture::PackSectors(l.sectors)};
 }
 
 TEST_F(UndoLoopTest, EachRepairOfACheckIsAStepOfItsOwn) {
@@ -92,8 +93,8 @@ TEST_F(UndoLoopTest, UndoEmptiesTheSelectionAndKeepsTheCurrentObject) {
     // selection is gone, the current object is not.
     fixture::LevelData l = Rooms();
     Start(l);
-    Run({"key S", "key J", "type 1", "key Enter", "key M", "key J", "type 2", "key Enter", "key M", "key Enter",
-         "key 1", "type 16", "key Enter", "key Ctrl+Z", "key Del", "key Esc", "key y"});
+    Run({"key S", "key J", "type 1", "key Enter", "key M", "key J", "type 2", "key Enter", "key M",
+         "key Enter", "key 1", "type 16", "key Enter", "key Ctrl+Z", "key Del", "key Esc", "key y"});
     fixture::LevelData now = fixture::TakeLevel();
     ASSERT_EQ(now.sectors.size(), 2u);
     for (int s = 0; s < 2; s++)
@@ -105,8 +106,8 @@ TEST_F(UndoLoopTest, ADragUnderWayIsTakenBackAndRedone) {
     for (bool redo : {false, true}) {
         SCOPED_TRACE(redo);
         Start(l);
-        std::vector<std::string> script = {"key V", At(0, 0), "poll 1", "key D", At(-40, -30), "poll 2",
-                                           "key Ctrl+Z"};
+        std::vector<std::string> script = {"key V",      At(0, 0), "poll 1",    "key D",
+                                           At(-40, -30), "poll 2", "key Ctrl+Z"};
         if (redo) script.push_back("key Ctrl+Y");
         script.insert(script.end(), {"key Esc", "key y"});
         Run(script);

@@ -29,7 +29,8 @@ fixture::ChildResult RunSession(const std::string &dir, const Script &script, co
     f.close();
     std::string env = heap.empty() ? "" : "TALVERIN_HEAP=" + heap + " ";
     return fixture::RunCommand(env + "TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir + "/session.txt " +
-                                   std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -e -w " + kFreedoom,
+                                   std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -e -w " +
+                                   kFreedoom,
                                "E 1 5\nQ\n", dir);
 }
 
@@ -52,7 +53,8 @@ Script SaveAs(const std::string &name) {
 // The map point (x, y) relative to the object that J put at the screen
 // centre, at scale 1 ("key 1" after the jump).
 std::string Beside(int dx, int dy, int buttons = 0) {
-    return "mouse " + std::to_string(319 + dx) + " " + std::to_string(239 - dy) + " " + std::to_string(buttons);
+    return "mouse " + std::to_string(319 + dx) + " " + std::to_string(239 - dy) + " " +
+           std::to_string(buttons);
 }
 
 Script Jump(int n) {
@@ -82,36 +84,63 @@ int OneSidedLineDef(const SavedLevel &o) {
 
 const Command Commands[] = {
     {"DragAVertex",
-     [](const SavedLevel &) { return Join({{"key V"}, Jump(13), {"key 1", "key D", Beside(-16, -16), "poll 2", "key D"}}); }},
+     [](const SavedLevel &) {
+         return Join({{"key V"}, Jump(13), {"key 1", "key D", Beside(-16, -16), "poll 2", "key D"}});
+     }},
     {"DragAVertexOntoAnotherMerged",
      [](const SavedLevel &o) {
          const auto &d = o.linedefs[ShortLineDef(o)];
-         int dx = o.vertexes[d.end].x - o.vertexes[d.start].x, dy = o.vertexes[d.end].y - o.vertexes[d.start].y;
+         int dx = o.vertexes[d.end].x - o.vertexes[d.start].x,
+             dy = o.vertexes[d.end].y - o.vertexes[d.start].y;
          return Join({{"key V"}, Jump(d.start), {"key 1", "key D", Beside(dx, dy), "poll 2", "key D"}});
      }},
     {"DeleteMarkedLineDefs",
-     [](const SavedLevel &) { return Join({{"key L"}, Jump(25), {"key M"}, Jump(26), {"key M", "key Del"}}); }},
-    {"DeleteASector", [](const SavedLevel &) { return Join({{"key S"}, Jump(5), {"key Del"}}); }},
-    {"DeleteAVertex", [](const SavedLevel &) { return Join({{"key V"}, Jump(13), {"key Del"}}); }},
-    {"InsertAThing", [](const SavedLevel &) { return Join({Jump(10), {"key Ins"}}); }},
+     [](const SavedLevel &) {
+         return Join({{"key L"}, Jump(25), {"key M"}, Jump(26), {"key M", "key Del"}});
+     }},
+    {"DeleteASector",
+     [](const SavedLevel &) {
+         return Join({{"key S"}, Jump(5), {"key Del"}});
+     }},
+    {"DeleteAVertex",
+     [](const SavedLevel &) {
+         return Join({{"key V"}, Jump(13), {"key Del"}});
+     }},
+    {"InsertAThing",
+     [](const SavedLevel &) {
+         return Join({Jump(10), {"key Ins"}});
+     }},
     {"InsertAChainOfLineDefs",
      [](const SavedLevel &) {
-         return Join({{"key V"}, Jump(100), {"key M"}, Jump(200), {"key M"}, Jump(300), {"key M", "key Shift+Ins"}});
+         return Join(
+             {{"key V"}, Jump(100), {"key M"}, Jump(200), {"key M"}, Jump(300), {"key M", "key Shift+Ins"}});
      }},
     {"InsertASectorOnALineDef",
-     [](const SavedLevel &o) { return Join({{"key L"}, Jump(OneSidedLineDef(o)), {"key M", "key Ins"}}); }},
+     [](const SavedLevel &o) {
+         return Join({{"key L"}, Jump(OneSidedLineDef(o)), {"key M", "key Ins"}});
+     }},
     {"CopyAndDragThings",
      [](const SavedLevel &) {
-         return Join({Jump(58), {"key M"}, Jump(10), {"key M", "key 1", "key O", Beside(32, 32), "poll 2", "key D"}});
+         return Join(
+             {Jump(58), {"key M"}, Jump(10), {"key M", "key 1", "key O", Beside(32, 32), "poll 2", "key D"}});
      }},
     {"EditDialog",
-     [](const SavedLevel &) { return Join({{"key S"}, Jump(5), {"key Enter", "key 1", "type 16", "key Enter"}}); }},
-    {"SplitALineDef", [](const SavedLevel &) { return Join({{"key L"}, Jump(25), {"key F8", "key 3"}}); }},
-    {"MakeADoor", [](const SavedLevel &) { return Join({{"key S"}, Jump(5), {"key F8", "key 3"}}); }},
+     [](const SavedLevel &) {
+         return Join({{"key S"}, Jump(5), {"key Enter", "key 1", "type 16", "key Enter"}});
+     }},
+    {"SplitALineDef",
+     [](const SavedLevel &) {
+         return Join({{"key L"}, Jump(25), {"key F8", "key 3"}});
+     }},
+    {"MakeADoor",
+     [](const SavedLevel &) {
+         return Join({{"key S"}, Jump(5), {"key F8", "key 3"}});
+     }},
     {"StandardShape",
      [](const SavedLevel &) {
-         return Join({Jump(11), {"key 1", Beside(-128, 0), "poll 1", "key F9", "key 1", "type 64", "key Enter",
-                                 "type 64", "key Enter"}});
+         return Join({Jump(11),
+                      {"key 1", Beside(-128, 0), "poll 1", "key F9", "key 1", "type 64", "key Enter",
+                       "type 64", "key Enter"}});
      }},
 };
 
@@ -130,9 +159,13 @@ TEST_P(UndoEachCommand, UndoSavesTheLoadedLevelAndRedoTheChangedOne) {
     ASSERT_EQ(a.status, 0) << a.out;
     // The command undone, saved; redone, saved.  After the undo the status
     // bar shows the level unchanged.
-    fixture::ChildResult b = RunSession(dir, Join({keys, Repeat("key Ctrl+Z", c.steps), {"poll 1", "shot undone.png"},
-                                            SaveAs("UNDONE.WAD"), Repeat("key Ctrl+Y", c.steps),
-                                            SaveAs("REDONE.WAD"), {"key Esc"}}));
+    fixture::ChildResult b = RunSession(dir, Join({keys,
+                                                   Repeat("key Ctrl+Z", c.steps),
+                                                   {"poll 1", "shot undone.png"},
+                                                   SaveAs("UNDONE.WAD"),
+                                                   Repeat("key Ctrl+Y", c.steps),
+                                                   SaveAs("REDONE.WAD"),
+                                                   {"key Esc"}}));
     ASSERT_EQ(b.status, 0) << b.out;
 
     SavedLevel changed = ReadSavedLevel(dir + "/CHANGED.WAD", "E1M5");
@@ -175,8 +208,12 @@ int SessionSteps() {
 fixture::ChildResult UndoAndRedoSession(const std::string &dir, const Script &session,
                                         const std::string &heap) {
     return RunSession(dir,
-                      Join({session, Repeat("key Ctrl+Z", SessionSteps() + 2), SaveAs("UNDONE.WAD"),
-                            Repeat("key Ctrl+Shift+Z", SessionSteps() + 2), SaveAs("REDONE.WAD"), {"key Esc"}}),
+                      Join({session,
+                            Repeat("key Ctrl+Z", SessionSteps() + 2),
+                            SaveAs("UNDONE.WAD"),
+                            Repeat("key Ctrl+Shift+Z", SessionSteps() + 2),
+                            SaveAs("REDONE.WAD"),
+                            {"key Esc"}}),
                       heap);
 }
 
@@ -248,9 +285,13 @@ TEST(UndoE1M5Session, SavingKeepsTheHistory) {
     std::string dir = fixture::TempDir("undo-saved");
     // A vertex deleted and saved, then undone: the level differs from the
     // file again, in its geometry too, and saving it rebuilds the nodes.
-    fixture::ChildResult r =
-        RunSession(dir, Join({{"key V"}, Jump(13), {"key Del"}, SaveAs("SAVED.WAD"),
-                              {"key Ctrl+Z", "poll 1", "shot undone.png"}, SaveAs("BACK.WAD"), {"key Esc"}}));
+    fixture::ChildResult r = RunSession(dir, Join({{"key V"},
+                                                   Jump(13),
+                                                   {"key Del"},
+                                                   SaveAs("SAVED.WAD"),
+                                                   {"key Ctrl+Z", "poll 1", "shot undone.png"},
+                                                   SaveAs("BACK.WAD"),
+                                                   {"key Esc"}}));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(dir + "/undone.png"), "on E1M5 #"));
     SavedLevel saved = ReadSavedLevel(dir + "/SAVED.WAD", "E1M5");
@@ -276,7 +317,8 @@ TEST(UndoE1M5Session, EscLeavesWithoutAskingOnceEverythingIsUndone) {
     std::string dir = fixture::TempDir("undo-esc");
     // Were the level still marked as changed, Esc would ask, and the used-up
     // script would end the program with status 5.
-    fixture::ChildResult r = RunSession(dir, Join({{"key V"}, Jump(13), {"key Del", "key Ctrl+Z", "key Esc"}}));
+    fixture::ChildResult r =
+        RunSession(dir, Join({{"key V"}, Jump(13), {"key Del", "key Ctrl+Z", "key Esc"}}));
     EXPECT_EQ(r.status, 0) << r.out;
     std::filesystem::remove_all(dir);
 }

@@ -91,7 +91,8 @@ void RemoveRecord(int kind, int n) {
 
 const ChangeCase Changes[] = {
     {"one field", [] { SetThing(3, 999); }},
-    {"fields far apart", [] {
+    {"fields far apart",
+     [] {
          SetThing(0, 1);
          SetThing(40, 2);
          ObjectsNeeded(KIND_VERTEX, 0);
@@ -99,18 +100,21 @@ const ChangeCase Changes[] = {
          Vertexes[2].y = 78;
          Vertexes[90].x = -5;
      }},
-    {"appended records", [] {
+    {"appended records",
+     [] {
          ResizeLevelArray(KIND_THING, NumThings + 3);
          ObjectsNeeded(KIND_THING, 0);
          Things[NumThings - 1].type = 2001;
      }},
     {"a record deleted in the middle", [] { RemoveRecord(KIND_LINEDEF, 17); }},
-    {"the first and the last record deleted", [] {
+    {"the first and the last record deleted",
+     [] {
          RemoveRecord(KIND_SECTOR, 0);
          RemoveRecord(KIND_SECTOR, NumSectors - 1);
      }},
     {"an array emptied", [] { ResizeLevelArray(KIND_THING, 0); }},
-    {"every array changed", [] {
+    {"every array changed",
+     [] {
          for (int kind : kKinds)
              RemoveRecord(kind, 5);
          ResizeLevelArray(KIND_VERTEX, NumVertexes + 1);
