@@ -31,10 +31,14 @@ class UndoLoopTest : public EditorTest {
         cx = (MapMinX + MapMaxX) / 2;
         cy = (MapMinY + MapMaxY) / 2;
     }
+
+  public:
     std::string At(int x, int y, int buttons = 0) const {
         return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
                std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
     }
+
+  protected:
     void Run(const std::vector<std::string> &lines) {
         for (const std::string &l : lines)
             PlatformPushInputLine(l.c_str());
@@ -55,6 +59,86 @@ std::vector<fixture::Bytes> Packed(const fixture::LevelData &l) {
     return {fixture::PackThings(l.things), fixture::PackLineDefs(l.linedefs),
             fixture::PackSideDefs(l.sidedefs), fixture::PackVertexes(l.vertexes),
             fixture::PackSectors(l.sectors)};
+}
+
+struct Command {
+    const char *name;
+    std::vector<std::string> (*keys)(const UndoLoopTest &);
+};
+
+// The commands on the three rooms (room 0 from (0, 0) to (24, 64), its Thing
+// at (24, 32); room 1 from x 32), from the Things mode at scale 1.
+const Command Commands[] = {
+    {"drag a vertex onto another",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key V", t.At(0, 0), "poll 1", "key D", t.At(0, 64), "poll 2", "key D"};
+     }},
+    {"drag a vertex onto a LineDef",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key V", t.At(32, 0), "poll 1", "key D", t.At(24, 32), "poll 2", "key D"};
+     }},
+    {"delete marked LineDefs",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key L", t.At(12, 0), "poll 1", "key M", t.At(12, 64), "poll 1", "key M", "key Del"};
+     }},
+    {"delete a Sector",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key S", t.At(12, 32), "poll 1", "key Del"};
+     }},
+    {"insert a Thing",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {t.At(100, 100), "poll 1", "key Ins"};
+     }},
+    {"insert a chain of LineDefs",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key V", t.At(0, 0),  "poll 1", "key M", t.At(56, 64),   "poll 1",
+                 "key M", t.At(88, 0), "poll 1", "key M", "key Shift+Ins"};
+     }},
+    {"insert a Sector in marked LineDefs",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key L", t.At(12, 0), "poll 1", "key M", "key Ins"};
+     }},
+    {"copy and drag a Thing",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {t.At(24, 32), "poll 1", "key O", t.At(60, 100), "poll 2", "key D"};
+     }},
+    {"edit a Sector",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key S", t.At(12, 32), "poll 1", "key Enter", "key 1", "type 16", "key Enter"};
+     }},
+    {"split a LineDef",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {"key L", t.At(12, 0), "poll 1", "key F8", "key 3"};
+     }},
+    {"a standard shape",
+     [](const UndoLoopTest &t) -> std::vector<std::string> {
+         return {t.At(200, 200), "poll 1", "key F9", "key 1", "type 64", "key Enter", "type 64", "key Enter"};
+     }},
+};
+
+TEST_F(UndoLoopTest, EachCommandIsUndoneToTheLoadedLevelAndRedone) {
+    fixture::LevelData l = Rooms();
+    auto run = [&](const Command &c, std::vector<std::string> after) {
+        Start(l);
+        std::vector<std::string> script = c.keys(*this);
+        script.insert(script.end(), after.begin(), after.end());
+        script.insert(script.end(), {"key Esc", "key y"});
+        Run(script);
+        PlatformResetInput();
+        return fixture::TakeLevel();
+    };
+    for (const Command &c : Commands) {
+        SCOPED_TRACE(c.name);
+        fixture::LevelData changed = run(c, {});
+        Bool changes = MadeChanges, mapchanges = MadeMapChanges;
+        ASSERT_NE(Packed(changed), Packed(l));
+        EXPECT_EQ(Packed(run(c, {"key Ctrl+Z"})), Packed(l));
+        EXPECT_EQ(MadeChanges, 0);
+        EXPECT_EQ(MadeMapChanges, 0);
+        EXPECT_EQ(Packed(run(c, {"key Ctrl+Z", "key Ctrl+Y"})), Packed(changed));
+        EXPECT_EQ(MadeChanges, changes);
+        EXPECT_EQ(MadeMapChanges, mapchanges);
+    }
 }
 
 TEST_F(UndoLoopTest, EachRepairOfACheckIsAStepOfItsOwn) {
