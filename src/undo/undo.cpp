@@ -452,12 +452,22 @@ void NextUndoStep() {
     BeginUndoStep();
 }
 
+// A change made outside any step (none should be) becomes a step of its own
+// before anything is undone or redone, so that a step is only ever applied
+// to the level it was recorded on.
+static void CatchUp() {
+    H.pending = false;
+    if (H.on) Record();
+}
+
 bool UndoChange() {
+    CatchUp();
     if (!H.on || !H.current) return false;
     return Apply(H.current, true);
 }
 
 bool RedoChange() {
+    CatchUp();
     if (!H.on) return false;
     Step *s = H.current ? H.current->newer : H.oldest;
     if (!s) return false;

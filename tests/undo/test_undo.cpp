@@ -153,6 +153,20 @@ TEST_F(UndoTest, AStepThatChangesNothingIsNoStep) {
     EXPECT_FALSE(UndoChange());
 }
 
+TEST_F(UndoTest, AChangeOutsideAnyStepIsUndoneFirst) {
+    fixture::PutLevel(fixture::RowOfRooms(4));
+    RawLevel loaded = Raw();
+    Step([] { SetThing(0, 10); });
+    RawLevel first = Raw();
+    // A record appended without a step: undo takes it back first, then the
+    // step before it.
+    ResizeLevelArray(KIND_SECTOR, NumSectors + 1);
+    ASSERT_TRUE(UndoChange());
+    EXPECT_EQ(Raw(), first);
+    ASSERT_TRUE(UndoChange());
+    EXPECT_EQ(Raw(), loaded);
+}
+
 // ---- Sequences ---------------------------------------------------------------
 
 // A random change: a field set, a record appended or one deleted.
