@@ -94,7 +94,7 @@ const ChangeCase Changes[] = {
     {"fields far apart",
      [] {
          SetThing(0, 1);
-         SetThing(40, 2);
+         SetThing(25, 2);
          ObjectsNeeded(KIND_VERTEX, 0);
          Vertexes[1].y = 77;
          Vertexes[2].y = 78;
