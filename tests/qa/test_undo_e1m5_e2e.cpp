@@ -278,6 +278,20 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
     std::filesystem::remove_all(dir);
 }
 
+// A level saved with its nodes rebuilt holds the records of the level as
+// loaded: the VERTEXES entry of a rebuild ends in the vertices that the node
+// builder added, after the level's own.
+void ExpectRecordsAsLoaded(const SavedLevel &l, const SavedLevel &o) {
+    for (const char *e : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS"})
+        EXPECT_TRUE(l.entries.at(e) == o.entries.at(e)) << e;
+    int used = 0;
+    for (const auto &d : o.linedefs)
+        used = std::max({used, d.start + 1, d.end + 1});
+    const fixture::Bytes &lv = l.entries.at("VERTEXES"), &ov = o.entries.at("VERTEXES");
+    ASSERT_GE(lv.size(), size_t(used) * 4);
+    EXPECT_TRUE(std::equal(ov.begin(), ov.begin() + used * 4, lv.begin()));
+}
+
 TEST(UndoE1M5Session, SavingKeepsTheHistory) {
     if (!std::filesystem::exists(kFreedoom))
         GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
@@ -297,17 +311,32 @@ TEST(UndoE1M5Session, SavingKeepsTheHistory) {
     SavedLevel saved = ReadSavedLevel(dir + "/SAVED.WAD", "E1M5");
     SavedLevel back = ReadSavedLevel(dir + "/BACK.WAD", "E1M5");
     EXPECT_FALSE(Records(saved) == Records(o));
-    // The rebuilt VERTEXES entry ends in the vertices that the node builder
-    // added; the level's own come first.
-    for (const char *e : {"THINGS", "LINEDEFS", "SIDEDEFS", "SECTORS"})
-        EXPECT_TRUE(back.entries.at(e) == o.entries.at(e)) << e;
-    int used = 0;
-    for (const auto &d : o.linedefs)
-        used = std::max({used, d.start + 1, d.end + 1});
-    const fixture::Bytes &bv = back.entries.at("VERTEXES"), &ov = o.entries.at("VERTEXES");
-    ASSERT_GE(bv.size(), size_t(used) * 4);
-    EXPECT_TRUE(std::equal(ov.begin(), ov.begin() + used * 4, bv.begin()));
+    ExpectRecordsAsLoaded(back, o);
     EXPECT_FALSE(back.entries.at("NODES") == saved.entries.at("NODES"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(UndoE1M5Session, SavingUnderAnotherLevelNumberIsNotUndone) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
+    SavedLevel o = ReadSavedLevel(kFreedoom, "E1M5");
+    std::string dir = fixture::TempDir("undo-saveas");
+    // A vertex deleted, the level saved as E1M6 with F3; Ctrl+Z (twice: the
+    // second has nothing left) takes back the deletion only, and the next
+    // save is still of E1M6.
+    fixture::ChildResult r = RunSession(dir, Join({{"key V"},
+                                                   Jump(13),
+                                                   {"key Del", "key F3", "type AS.WAD", "key Enter",
+                                                    "key Down", "key Enter", "key Ctrl+Z", "key Ctrl+Z"},
+                                                   SaveAs("BACK.WAD"),
+                                                   {"key Esc"}}));
+    ASSERT_EQ(r.status, 0) << r.out;
+    SavedLevel as = ReadSavedLevel(dir + "/AS.WAD", "E1M6");
+    SavedLevel back = ReadSavedLevel(dir + "/BACK.WAD", "E1M6");
+    ASSERT_EQ(as.entries.size(), 10u);
+    ASSERT_EQ(back.entries.size(), 10u);
+    EXPECT_FALSE(Records(as) == Records(o));
+    ExpectRecordsAsLoaded(back, o);
     std::filesystem::remove_all(dir);
 }
 
