@@ -59,7 +59,10 @@ char *DataOf(Step *s) {
 struct History {
     bool on = false;      // the copy is taken
     bool pending = false; // a step is under way
-    bool busy = false;    // recording or applying: the copy must stay
+    // Taking the copy or applying a step: the copy must stay.  While a step
+    // is recorded the copy may go under memory pressure; the recording then
+    // stops, and the history starts afresh at the next step.
+    bool busy = false;
     Step *inuse = nullptr;
     void *copy[kArrays] = {};
     uint32_t copysize[kArrays] = {};
@@ -184,6 +187,9 @@ void *HistoryBlock(void *old, uint32_t oldsize, uint32_t size) {
 // The copy of array a made equal to the level's array.
 bool UpdateCopy(int a) {
     uint32_t size = uint32_t(*kCount[a]) * kRecordSize[a];
+    // Bringing the array in may take the copy (while recording).
+    const char *level = size ? ArrayBlock(a) : nullptr;
+    if (!H.on) return false;
     if (size > H.copysize[a]) {
         void *p = HistoryBlock(H.copy[a], H.copysize[a], size);
         if (!p) return false;
@@ -191,7 +197,7 @@ bool UpdateCopy(int a) {
         H.copysize[a] = size;
     }
     H.copycount[a] = *kCount[a];
-    if (size) std::memcpy(H.copy[a], ArrayBlock(a), size);
+    if (size) std::memcpy(H.copy[a], level, size);
     return true;
 }
 
@@ -211,8 +217,10 @@ bool TakeCopy() {
 // level, handed to emit(at, oldlen, newlen) in ascending order.  Runs apart
 // by fewer records than a range costs are joined.
 template <class Emit> void CompareArray(int a, Emit emit) {
-    const char *o = static_cast<const char *>(H.copy[a]);
+    // Bringing the array in may take the copy (while recording).
     const char *n = ArrayBlock(a);
+    if (!H.on) return;
+    const char *o = static_cast<const char *>(H.copy[a]);
     int32_t oc = H.copycount[a], nc = *kCount[a];
     size_t rs = kRecordSize[a];
     if (oc != nc) {
@@ -351,7 +359,6 @@ void TakeFlags(Flags now) {
 
 void Record() {
     KeepNeeded keep;
-    H.busy = true;
     Flags now = FlagsNow();
     // First the sizes, then one block for the whole step.
     uint32_t nranges = 0;
@@ -366,9 +373,9 @@ void Record() {
                 geometry = GeometryDiffers(a, static_cast<const char *>(H.copy[a]) + at * kRecordSize[a],
                                            ArrayBlock(a) + at * kRecordSize[a], oldlen);
         });
+        if (!H.on) return;
     }
     if (nranges == 0) {
-        H.busy = false;
         if (!(now == PositionFlags(H.current))) TakeFlags(now);
         return;
     }
@@ -378,7 +385,6 @@ void Record() {
     if (!block) {
         // No room even for this step alone: it cannot be undone, and the
         // history goes on from the level as it is now.
-        H.busy = false;
         Off();
         return;
     }
@@ -405,6 +411,12 @@ void Record() {
             at = g.newdata + uint32_t(newlen) * uint32_t(rs);
         });
         c.nranges = next - c.first;
+        if (!H.on) {
+            // The history gave its memory back meanwhile (the step's block
+            // was not yet part of it).
+            FreeFarMemory(block);
+            return;
+        }
     }
     s->older = H.newest;
     if (H.newest)
@@ -415,7 +427,6 @@ void Record() {
     bool copied = true;
     for (int a = 0; a < kArrays && copied; a++)
         if (s->arrays[a].nranges) copied = UpdateCopy(a);
-    H.busy = false;
     if (!copied) Off();
 }
 
@@ -428,10 +439,10 @@ void ForgetUndoHistory() {
 void BeginUndoStep() {
     if (!H.on) {
         KeepNeeded keep;
-        H.busy = true;
-        H.on = TakeCopy();
+        H.on = H.busy = true;
+        bool taken = TakeCopy();
         H.busy = false;
-        if (!H.on) {
+        if (!taken) {
             Off();
             return;
         }

@@ -391,6 +391,29 @@ TEST_F(UndoTest, UnderMemoryPressureOldStepsGoInsteadOfFailing) {
     EXPECT_EQ(Raw(), before);
 }
 
+TEST_F(UndoTest, TheCopyGoesWhenAStepCannotBeRecordedOtherwise) {
+    fixture::PutLevel(fixture::RowOfRooms(200));
+    BeginUndoStep();
+    SetThing(0, 77);
+    RawLevel changed = Raw();
+    // The arrays on disk and too little memory to bring the LineDefs back
+    // beside the copy: the history gives the copy back and records nothing,
+    // and the level is as it was.
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    SetMemoryLimit(MemoryInUse() + 10000);
+    EndUndoStep();
+    EXPECT_EQ(UndoStepCount(), 0);
+    EXPECT_EQ(UndoHistoryBytes(), 0u);
+    SetMemoryLimit(0);
+    EXPECT_EQ(Raw(), changed);
+    EXPECT_FALSE(UndoChange());
+    // The next step starts the history afresh.
+    Step([] { SetThing(0, 78); });
+    ASSERT_TRUE(UndoChange());
+    EXPECT_EQ(Raw(), changed);
+}
+
 TEST_F(UndoTest, WorksWithArraysSwappedOut) {
     std::string dir = fixture::TempDir("undo-swap");
     fixture::SwapFolder swap;
