@@ -65,6 +65,9 @@ TEST(EditorCommands, EveryKeyReachesItsCommand) {
         {0x5300, CMD_DELETE},
         {0x53E0, CMD_DELETE},
         {0x5200, CMD_INSERT},
+        // Ctrl+Z (also with Shift, which makes it redo) and Ctrl+Y.
+        {0x2C1A, CMD_UNDO},
+        {0x1519, CMD_REDO},
         // Keys without a command: F4, the keypad's "." (scan code of Del with
         // a character), letters of no command, and no key at all.
         {0x3E00, CMD_NONE},
@@ -106,6 +109,8 @@ TEST(EditorCommands, TableIsTestedInItsWrittenOrder) {
                                  "edit",
                                  "delete",
                                  "insert",
+                                 "undo",
+                                 "redo",
                                  "none"};
     ASSERT_EQ(sizeof order / sizeof order[0], static_cast<size_t>(NUM_EDITOR_COMMANDS));
     for (int c = 0; c < NUM_EDITOR_COMMANDS; c++)
