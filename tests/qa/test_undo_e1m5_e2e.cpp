@@ -204,13 +204,15 @@ int SessionSteps() {
 }
 
 // The session undone with two presses more than it has steps (they beep and
-// change nothing), saved, then redone to its end and beyond, saved.
+// change nothing), saved, then redone to its end and beyond, saved.  Without
+// saveundone the undone level is not saved, so that nothing between the
+// undo and the redo presses needs memory.
 fixture::ChildResult UndoAndRedoSession(const std::string &dir, const Script &session,
-                                        const std::string &heap) {
+                                        const std::string &heap, bool saveundone = true) {
     return RunSession(dir,
                       Join({session,
                             Repeat("key Ctrl+Z", SessionSteps() + 2),
-                            SaveAs("UNDONE.WAD"),
+                            saveundone ? SaveAs("UNDONE.WAD") : Script{},
                             Repeat("key Ctrl+Shift+Z", SessionSteps() + 2),
                             SaveAs("REDONE.WAD"),
                             {"key Esc"}}),
@@ -256,16 +258,26 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
         ASSERT_EQ(r.status, 0) << r.out;
         after.push_back(Records(ReadSavedLevel(dir + "/PART.WAD", "E1M5")));
     }
-    // With 4 MB the history holds the newest steps only; with 1.1 MB the
-    // level arrays are swapped out as the session goes and the history has
-    // no room at all.  Undo goes back as far as it holds, redo to the end.
+    // The node builder's memory counts against the heap: saving E1M5 with
+    // its nodes rebuilt takes about 4.9 MB, with every level array but the
+    // vertices swapped out, far more than the history ever holds.  With
+    // 5.4 MB the history holds the newest steps only.  With 5.1 MB saving
+    // the session's end level takes all the history holds, its copy of the
+    // level too, so that after the save it has no room at all.  Undo goes
+    // back as far as the history holds.  Saving the undone level needs the
+    // memory of the undone steps, which the history gives back, the newest
+    // first: redo from there goes forward only as far as the steps left.
+    // When nothing between undo and redo needs memory, redo goes to the end.
     const struct {
         const char *heap;
+        bool savedfirst;    // the session's end level saved before undoing
         size_t least, most; // commands left after undoing all it can
-    } heaps[] = {{"4000000", 1, std::size(Commands) - 1}, {"1100000", 0, std::size(Commands)}};
+    } heaps[] = {{"5400000", false, 1, std::size(Commands) - 1},
+                 {"5100000", true, std::size(Commands), std::size(Commands)}};
     for (const auto &h : heaps) {
         SCOPED_TRACE(std::string("TALVERIN_HEAP=") + h.heap);
-        fixture::ChildResult b = UndoAndRedoSession(dir, Session(o), h.heap);
+        Script session = h.savedfirst ? Join({Session(o), SaveAs("END.WAD")}) : Session(o);
+        fixture::ChildResult b = UndoAndRedoSession(dir, session, h.heap);
         ASSERT_EQ(b.status, 0) << b.out;
         std::vector<fixture::Bytes> undone = Records(ReadSavedLevel(dir + "/UNDONE.WAD", "E1M5"));
         size_t left = 0;
@@ -273,6 +285,14 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
             left++;
         EXPECT_GE(left, h.least);
         EXPECT_LE(left, h.most);
+        std::vector<fixture::Bytes> redone = Records(ReadSavedLevel(dir + "/REDONE.WAD", "E1M5"));
+        size_t reached = left;
+        while (reached < after.size() && after[reached] != redone)
+            reached++;
+        EXPECT_LT(reached, after.size()) << "redo after saving the undone level left the session";
+        std::filesystem::remove(dir + "/REDONE.WAD");
+        fixture::ChildResult c = UndoAndRedoSession(dir, session, h.heap, false);
+        ASSERT_EQ(c.status, 0) << c.out;
         EXPECT_TRUE(Records(ReadSavedLevel(dir + "/REDONE.WAD", "E1M5")) == after.back());
     }
     std::filesystem::remove_all(dir);
