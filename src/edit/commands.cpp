@@ -21,6 +21,7 @@
 #include "objects/objects.h"
 #include "preview/preview.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -55,6 +56,8 @@ const char *const CommandNames[NUM_ALL_EDITOR_COMMANDS] = {"not implemented",
                                                        "edit",
                                                        "delete",
                                                        "insert",
+                                                       "undo",
+                                                       "redo",
                                                        "none",
                                                        "test play"};
 
@@ -697,6 +700,23 @@ void InsertCommand(LoopState &s, int altkey) {
     s.RedrawMap = 1;
 }
 
+// Ctrl+Z and Ctrl+Y.  A drag under way ends where it is, as a step of its
+// own, and is what an undo takes back first.
+void UndoCommand(LoopState &s, bool undo) {
+    StopDragAndBox(s);
+    EndUndoStep();
+    if (!(undo ? UndoChange() : RedoChange())) {
+        Beep();
+        return;
+    }
+    // The numbers of the selection may name other objects now; the current
+    // object stays if it still exists.
+    ForgetSelection(&s.Selected);
+    if (s.CurObject > GetMaxObjectNum(s.EditMode)) s.CurObject = -1;
+    if (s.OldObject > GetMaxObjectNum(s.EditMode)) s.OldObject = -1;
+    s.RedrawMap = 1;
+}
+
 // A mode or option item of a menu: the check mark in place of the first
 // space when it is on.
 const char *Checked(char *buf, size_t size, const char *text, bool on) {
@@ -706,6 +726,35 @@ const char *Checked(char *buf, size_t size, const char *text, bool on) {
 }
 
 } // namespace
+
+bool MenuBarChangesLevel(int key) {
+    int title = key & 0xFF00;
+    return title == MENU_MISC || title == MENU_OBJECTS || title == MENU_CHECK;
+}
+
+bool CommandChangesLevel(int command) {
+    switch (command) {
+    case CMD_NOTIMPLEMENTED:
+    case CMD_ESCAPE:
+    case CMD_HELP:
+    case CMD_INFOBAR:
+    case CMD_ZOOM:
+    case CMD_MOVE:
+    case CMD_MODE:
+    case CMD_GRID:
+    case CMD_NEXT:
+    case CMD_PREV:
+    case CMD_JUMP:
+    case CMD_MARK:
+    case CMD_CLEAR:
+    case CMD_UNDO:
+    case CMD_REDO:
+    case CMD_NONE:
+        return false;
+    default:
+        return true;
+    }
+}
 
 int MenuBarCommand(LoopState &s, int key) {
     switch (key & 0xFF00) {
@@ -864,6 +913,12 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
     case CMD_TESTPLAY:
         TestPlayCommand(s);
         break;
+    case CMD_UNDO:
+        UndoCommand(s, !(altkey & PCSHIFT_SHIFT));
+        break;
+    case CMD_REDO:
+        UndoCommand(s, false);
+        break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
         // W, which the written table leaves without a command, draws.
@@ -914,6 +969,8 @@ int EditorCommandFor(int key) {
     if (ch == PCCHAR_ENTER) return CMD_EDIT;
     if (IsScanCodeKey(key, PCKEY_DEL)) return CMD_DELETE;
     if (IsScanCodeKey(key, PCKEY_INS)) return CMD_INSERT;
+    if (ch == PCCHAR_CTRL_Z) return CMD_UNDO;
+    if (ch == PCCHAR_CTRL_Y) return CMD_REDO;
     return CMD_NONE;
 }
 

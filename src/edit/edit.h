@@ -73,6 +73,8 @@ enum EditorCommand {
     CMD_EDIT,           // Enter
     CMD_DELETE,         // Del
     CMD_INSERT,         // Ins
+    CMD_UNDO,           // Ctrl+Z (with Shift: redo)
+    CMD_REDO,           // Ctrl+Y
     CMD_NONE,           // anything else: beep (key 0: nothing)
     NUM_EDITOR_COMMANDS,
     // Commands beyond the written table, numbered after it.

@@ -72,6 +72,12 @@ struct LoopState {
     } Pick;
 };
 
+// Whether a command, or a menu bar title that acts at once (Misc, Objects,
+// Check), may change the level: the undo history then compares the level
+// after it.  Only commands that never touch the level arrays answer false;
+// a command added later is compared unless it is listed there.
+bool CommandChangesLevel(int command);
+bool MenuBarChangesLevel(int key);
 // Runs the command of a key (step 15 of a pass).
 void ExecuteCommand(LoopState &s, int key, int keychar, int altkey);
 // The menu bar command for an Alt key, chosen by its scan code alone (the

@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/speaker.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "zelk/zelk.h"
 
 int MoveSpeed = 20;
@@ -288,6 +289,7 @@ void EditorPass(LoopState &s) {
         altkey = ShiftState();
     }
     if (altkey & PCSHIFT_ALT) {
+        if (MenuBarChangesLevel(key)) BeginUndoStep();
         key = MenuBarCommand(s, key);
         s.RedrawMap = 1;
     }
@@ -297,7 +299,10 @@ void EditorPass(LoopState &s) {
     }
     int keychar = KeyCharUpper(key);
     if (OwnPointerInUse(s)) ToggleOwnPointer(s);
+    if (CommandChangesLevel(EditorCommandFor(key))) BeginUndoStep();
     ExecuteCommand(s, key, keychar, altkey);
+    // A step is one command; a drag (also a copy's) ends with its drop.
+    if (!s.DragObject) EndUndoStep();
     // The command may have changed the level: pick afresh.
     s.Pick.valid = false;
     if (s.LeaveEditor) return;
@@ -322,6 +327,7 @@ void EditorLoop(int episode, int mission) {
     MadeChanges = 0;
     MadeMapChanges = VerticesRenumbered ? 1 : 0;
     if (ClearedReferences > 0) MadeChanges = MadeMapChanges = 1;
+    ForgetUndoHistory();
 
     if (InitialScale < 1) InitialScale = 1;
     if (InitialScale > 20) InitialScale = 20;
@@ -338,5 +344,6 @@ void EditorLoop(int episode, int mission) {
         EditorPass(s);
 
     ForgetSelection(&s.Selected);
+    ForgetUndoHistory();
     HidePointer();
 }

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "zelk/game.h"
 #include "zelk/zelk.h"
 
@@ -246,6 +247,7 @@ void RepairFlags(SelPtr *list, FlagFault fault) {
     // An applied repair is a change that quitting must not lose.
     MadeChanges = TRUE;
     ForgetSelection(list);
+    NextUndoStep();
 }
 
 // Every object of a kind that is not marked as used, in ascending order of
@@ -337,6 +339,7 @@ bool RepairTexture(int ldnum, const char *format, int sdnum, char (SideDef::*fie
     std::strncpy(SideDefs[sdnum].*field, deflt, 8);
     // An applied repair is a change that quitting must not lose.
     MadeChanges = TRUE;
+    NextUndoStep();
     CheckingObjects(-1, -1);
     return true;
 }
@@ -519,8 +522,10 @@ void CheckCrossReferences() {
 
     SelPtr list = DuplicateLineDefs();
     if (RepairAgreed(&list, "There are multiple LineDefs between the same Vertices",
-                     "Do you want to delete the redundant LineDefs?"))
+                     "Do you want to delete the redundant LineDefs?")) {
         DeleteObjects(KIND_LINEDEF, &list);
+        NextUndoStep();
+    }
 
     CheckingObjects(-1, -1);
     list = LineDefsWithWrongFlags(ONE_SIDED_PASSABLE);
@@ -543,20 +548,26 @@ void CheckCrossReferences() {
     CheckingObjects(-1, -1);
     list = UnusedVertexes();
     if (RepairAgreed(&list, "Some Vertices are not bound to any LineDef",
-                     "Do you want to delete these unused Vertices?"))
+                     "Do you want to delete these unused Vertices?")) {
         DeleteObjects(KIND_VERTEX, &list);
+        NextUndoStep();
+    }
 
     CheckingObjects(-1, -1);
     list = UnusedSideDefs();
     if (RepairAgreed(&list, "Some SideDefs are not bound to any LineDef",
-                     "Do you want to delete these unused SideDefs?"))
+                     "Do you want to delete these unused SideDefs?")) {
         DeleteObjects(KIND_SIDEDEF, &list);
+        NextUndoStep();
+    }
 
     CheckingObjects(-1, -1);
     list = UnusedSectors();
     if (RepairAgreed(&list, "Some Sectors are not bound to any SideDef",
-                     "Do you want to delete these unused Sectors?"))
+                     "Do you want to delete these unused Sectors?")) {
         DeleteObjects(KIND_SECTOR, &list);
+        NextUndoStep();
+    }
 }
 
 void CheckTextures() {

@@ -29,6 +29,7 @@ std::atomic<int> FailCount{0};
 std::atomic<int> HelperFailCount{0};
 std::atomic<uint64_t> LastRounded{0};
 LowMemoryHandler LowMemory = nullptr;
+SpareMemoryHandler SpareMemory = nullptr;
 
 // Set on a thread that must not end the program itself (the node builder's
 // planning threads): its allocation failures throw std::bad_alloc instead.
@@ -110,6 +111,8 @@ void *Allocate(void *old, uint64_t size, const char *msg) {
         if (LowMemory) old = LowMemory(old);
         p = TryAllocate(old, size);
     }
+    while (!p && SpareMemory && SpareMemory())
+        p = TryAllocate(old, size);
     if (!p) OutOfMemory(msg, size);
     return p;
 }
@@ -173,6 +176,21 @@ uint64_t FreeMemoryFigure() {
 }
 
 void SetLowMemoryHandler(LowMemoryHandler handler) { LowMemory = handler; }
+
+void SetSpareMemoryHandler(SpareMemoryHandler handler) { SpareMemory = handler; }
+
+void *TryGetFarMemory(uint32_t size) {
+    uint64_t rounded = RoundSize(size);
+    LastRounded = rounded;
+    return TryAllocate(nullptr, rounded);
+}
+
+void *TryResizeFarMemory(void *old, uint32_t size) {
+    if (!old) return TryGetFarMemory(size);
+    uint64_t rounded = RoundSize(size);
+    LastRounded = rounded;
+    return TryAllocate(old, rounded);
+}
 
 void FailNextAllocations(int count) { FailCount = count; }
 

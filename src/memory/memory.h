@@ -45,6 +45,18 @@ uint64_t FreeMemoryFigure();
 // is simply tried again.
 typedef void *(*LowMemoryHandler)(void *block);
 void SetLowMemoryHandler(LowMemoryHandler handler);
+// Memory held only for convenience (the undo history) is given back last:
+// when an allocation still fails after the low-memory handler, the spare
+// handler is called, and the allocation tried again, for as long as it
+// reports that it released something.
+typedef bool (*SpareMemoryHandler)();
+void SetSpareMemoryHandler(SpareMemoryHandler handler);
+// One attempt at a block that can be done without: none when the memory is
+// not there, without calling either handler and without ending the program.
+// Released with FreeFarMemory, resized with TryResizeFarMemory (which leaves
+// the old block as it was when it returns none).
+void *TryGetFarMemory(uint32_t size);
+void *TryResizeFarMemory(void *old, uint32_t size);
 // For tests: the next N allocation attempts fail as if memory were exhausted.
 void FailNextAllocations(int count);
 // For tests: the next N allocation attempts on helper threads fail; returns

@@ -13,6 +13,9 @@
 #define PCCHAR_TAB 9
 #define PCCHAR_ENTER 13
 #define PCCHAR_ESC 27
+// Ctrl with a letter gives the letter's place in the alphabet.
+#define PCCHAR_CTRL_Y 25
+#define PCCHAR_CTRL_Z 26
 
 // Whole key codes.
 #define PCKEY_BACKSPACE 0x0E08

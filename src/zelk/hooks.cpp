@@ -6,7 +6,9 @@
 #include "levels/testplay.h"
 #include "platform/input.h"
 #include "platform/speaker.h"
+#include "memory/memory.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -40,6 +42,8 @@ void Install(bool rescue) {
     AtProgError(ForgetFTextureNames);
     AtProgError(CloseWadFiles);
     InstallSwapper();
+    // The undo history gives its memory back before an allocation fails.
+    SetSpareMemoryHandler(ReleaseUndoMemory);
     PlatformSetInputFailure(InputFailed);
 }
 

@@ -67,6 +67,9 @@ TEST(EditorCommands, EveryKeyReachesItsCommand) {
         {0x5300, CMD_DELETE},
         {0x53E0, CMD_DELETE},
         {0x5200, CMD_INSERT},
+        // Ctrl+Z (also with Shift, which makes it redo) and Ctrl+Y.
+        {0x2C1A, CMD_UNDO},
+        {0x1519, CMD_REDO},
         // Keys without a command: Ctrl+F4, the keypad's "." (scan code of Del
         // with a character), letters of no command, and no key at all.
         {0x6100, CMD_NONE},
@@ -110,6 +113,8 @@ TEST(EditorCommands, TableIsTestedInItsWrittenOrder) {
                                  "edit",
                                  "delete",
                                  "insert",
+                                 "undo",
+                                 "redo",
                                  "none"};
     ASSERT_EQ(sizeof order / sizeof order[0], static_cast<size_t>(NUM_EDITOR_COMMANDS));
     for (int c = 0; c < NUM_EDITOR_COMMANDS; c++)

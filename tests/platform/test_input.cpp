@@ -87,6 +87,7 @@ TEST(KeyNames, GiveThePcKeyCodesAndShiftBits) {
         {"Alt+S", 0x1F00, 8},     {"Alt+M", 0x3200, 8},     {"Alt+I", 0x1700, 8},
         {"Alt+O", 0x1800, 8},     {"Alt+C", 0x2E00, 8},     {"Alt+H", 0x2300, 8},
         {"Shift++", 0x0D2B, 2},   {"Ctrl+A", 0x1E01, 4},    {"Shift+Alt+X", 0x2D00, 10},
+        {"Ctrl+Z", 0x2C1A, 4},    {"Ctrl+Y", 0x1519, 4},    {"Ctrl+Shift+Z", 0x2C1A, 6},
         {"Foo", -1, 0},           {"Shift+", -1, 0},        {"Alt+\xE9", -1, 8},
     };
     for (const Case &c : cases) {
