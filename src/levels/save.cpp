@@ -144,25 +144,6 @@ int32_t WriteSSectors(FILE *file) {
     return WriteBuffer(file, b);
 }
 
-// Releases whatever the node builder made, without writing it.
-void ForgetBuilderResults() {
-    for (SEPtr s = Segs; s;) {
-        SEPtr next = s->next;
-        FreeFarMemory(s);
-        s = next;
-    }
-    Segs = LastSeg = nullptr;
-    for (SSPtr s = SSectors; s;) {
-        SSPtr next = s->next;
-        FreeMemory(s);
-        s = next;
-    }
-    SSectors = LastSSector = nullptr;
-    ForgetNodes(Nodes);
-    Nodes = nullptr;
-    NumSegs = NumSSectors = NumNodes = 0;
-}
-
 // Gives the vertex array back its size before the node builder added to it.
 void RestoreVertexes(int16_t count) {
     if (NumVertexes == count) return;
@@ -264,6 +245,25 @@ void PutNodes(Bytes &b, Node *node) {
 }
 
 } // namespace
+
+// Releases whatever the node builder made, without writing it.
+void ForgetBuilderResults() {
+    for (SEPtr s = Segs; s;) {
+        SEPtr next = s->next;
+        FreeFarMemory(s);
+        s = next;
+    }
+    Segs = LastSeg = nullptr;
+    for (SSPtr s = SSectors; s;) {
+        SSPtr next = s->next;
+        FreeMemory(s);
+        s = next;
+    }
+    SSectors = LastSSector = nullptr;
+    ForgetNodes(Nodes);
+    Nodes = nullptr;
+    NumSegs = NumSSectors = NumNodes = 0;
+}
 
 void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup) {
     BackupWad = wad;

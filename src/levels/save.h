@@ -38,3 +38,6 @@ Bool WriteLevelForPlay(FILE *file);
 void SaveNodes(FILE *file, Node *node);
 // Releases the node subtree.
 void ForgetNodes(Node *node);
+// Releases whatever the node builder made (segs, sub-sectors, nodes), without
+// writing it.
+void ForgetBuilderResults();

@@ -805,24 +805,6 @@ void DrawMasked() {
 
 // ---- Preparing the level ---------------------------------------------------------
 
-void FreeBuilderResults() {
-    for (SEPtr s = Segs; s;) {
-        SEPtr next = s->next;
-        FreeFarMemory(s);
-        s = next;
-    }
-    Segs = LastSeg = nullptr;
-    for (SSPtr s = SSectors; s;) {
-        SSPtr next = s->next;
-        FreeMemory(s);
-        s = next;
-    }
-    SSectors = LastSSector = nullptr;
-    ForgetNodes(Nodes);
-    Nodes = nullptr;
-    NumSegs = NumSSectors = NumNodes = 0;
-}
-
 int CopyNode(NPtr n) {
     int index = static_cast<int>(PNodes.size());
     PNodes.emplace_back();
@@ -996,7 +978,7 @@ bool PreviewPrepare() {
         RootNode = CopyNode(root);
     else
         RootNode = ~static_cast<int>(rootss & ~NF_SSECTOR);
-    FreeBuilderResults();
+    ForgetBuilderResults();
     bool treeok = RootNode >= 0 || static_cast<size_t>(~RootNode) < Subs.size();
     for (const PNode &nd : PNodes)
         for (int c : nd.child)
