@@ -118,7 +118,8 @@ const Command Commands[] = {
     {"a room drawn with W",
      [](const UndoLoopTest &t) {
          std::vector<std::string> s = {"key W"};
-         const std::pair<int, int> corners[] = {{-200, 100}, {-136, 100}, {-136, 164}, {-200, 164}, {-200, 100}};
+         const std::pair<int, int> corners[] = {
+             {-200, 100}, {-136, 100}, {-136, 164}, {-200, 164}, {-200, 100}};
          for (auto [x, y] : corners)
              s.insert(s.end(), {t.At(x, y), t.At(x, y, 1), t.At(x, y)});
          return s;

@@ -24,7 +24,7 @@ namespace {
 using Script = std::vector<std::string>;
 
 fixture::ChildResult RunSession(const std::string &dir, const Script &script, const std::string &heap = "",
-                               const std::string &options = "") {
+                                const std::string &options = "") {
     std::ofstream f(dir + "/session.txt");
     for (const std::string &l : script)
         f << l << "\n";
@@ -182,14 +182,21 @@ const Command Commands[] = {
      }},
     {"ChangeAWallTextureEverywhere",
      [](const SavedLevel &o) -> Script {
-         return {"key L", "key F4", "key 3", "type " + MostUsedWallTexture(o), "key Enter", "key 3",
-                 "type STARTAN3", "key Enter", "key Space"};
+         return {"key L",     "key F4", "key 3",         "type " + MostUsedWallTexture(o),
+                 "key Enter", "key 3",  "type STARTAN3", "key Enter",
+                 "key Space"};
      }},
     {.name = "DeleteAVertexThenTestPlay",
-     .keys = [](const SavedLevel &) { return Join({{"key V"}, Jump(13), {"key Del"}}); },
+     .keys =
+         [](const SavedLevel &) {
+             return Join({{"key V"}, Jump(13), {"key Del"}});
+         },
      .then = {"key F7"}},
     {.name = "InsertAThingThenPreview",
-     .keys = [](const SavedLevel &) { return Join({Jump(10), {"key Ins"}}); },
+     .keys =
+         [](const SavedLevel &) {
+             return Join({Jump(10), {"key Ins"}});
+         },
      .then = {"key F6", "key Up", "key Up", "key Left", "poll 1", "shot then.png", "key Esc"},
      .shows = "Sector #"},
     {.name = "DragAVertexThenPreciseNodes",
