@@ -212,6 +212,15 @@ std::pair<bool, bool> Marks(const fixture::ScreenPicture &shot) {
     return {fixture::ShowsText(shot, "on E1M5 *"), fixture::ShowsText(shot, "on E1M5 #")};
 }
 
+// The stand-in engine of test play, in dir, which notes in dir/played that
+// it ran and ends with status 0; the option that names it.
+std::string StandInEngine(const std::string &dir) {
+    std::ofstream(dir + "/engine.sh") << "#!/bin/sh\ntouch '" << dir << "/played'\nexit 0\n";
+    std::filesystem::permissions(dir + "/engine.sh", std::filesystem::perms::owner_all);
+    return "-engine '" + dir + "/engine.sh'";
+}
+
+// Whether the keys play the level (F7).
 bool Plays(const Script &s) {
     return std::find(s.begin(), s.end(), "key F7") != s.end();
 }
@@ -225,10 +234,7 @@ TEST_P(UndoEachCommand, UndoSavesTheLoadedLevelAndRedoTheChangedOne) {
     SavedLevel o = ReadSavedLevel(kFreedoom, "E1M5");
     Script keys = c.keys(o);
     std::string dir = fixture::TempDir(std::string("undo-") + c.name);
-    // The stand-in engine of test play notes that it ran.
-    std::ofstream(dir + "/engine.sh") << "#!/bin/sh\ntouch '" << dir << "/played'\nexit 0\n";
-    std::filesystem::permissions(dir + "/engine.sh", std::filesystem::perms::owner_all);
-    std::string options = "-engine '" + dir + "/engine.sh'";
+    std::string options = StandInEngine(dir);
 
     // The command alone, saved.
     fixture::ChildResult a = RunSession(dir,
@@ -465,6 +471,36 @@ TEST(UndoE1M5Session, EscLeavesWithoutAskingOnceEverythingIsUndone) {
         RunSession(dir, Join({{"key V"}, Jump(13), {"key Del", "key Ctrl+Z", "key Esc"}}));
     EXPECT_EQ(r.status, 0) << r.out;
     std::filesystem::remove_all(dir);
+}
+
+// On the level as loaded, test play, the preview and the precise-nodes
+// preference are no change: the status bar shows none, Ctrl+Z has nothing
+// to undo, and Esc leaves without asking (were the level marked as changed,
+// Esc would ask, and the used-up script would end the program with status 5).
+TEST(UndoE1M5Session, TestPlayThePreviewAndAPreferenceAreNoChange) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
+    const struct {
+        const char *what;
+        Script keys;
+    } cases[] = {
+        {"test play", {"key F7"}},
+        {"the preview", Join({Jump(10), {"key F6", "key Up", "key Right", "key Esc"}})},
+        {"precise nodes", {"key F5", "key 8"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = fixture::TempDir("undo-nochange");
+        fixture::ChildResult r =
+            RunSession(dir, Join({c.keys, {"key Ctrl+Z", "poll 1", "shot after.png", "key Esc"}}), "",
+                       StandInEngine(dir));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(std::filesystem::exists(dir + "/played"), Plays(c.keys));
+        fixture::ScreenPicture shot = fixture::ReadScreenShot(dir + "/after.png");
+        EXPECT_TRUE(fixture::ShowsText(shot, "on E1M5"));
+        EXPECT_EQ(Marks(shot), std::make_pair(false, false));
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace
