@@ -717,6 +717,11 @@ void UndoCommand(LoopState &s, bool undo) {
     s.RedrawMap = 1;
 }
 
+// W, which the written table leaves without a command, draws.
+bool IsDrawKey(int key, int altkey) {
+    return KeyCharUpper(key) == 'W' && !(altkey & PCSHIFT_ALT);
+}
+
 // A mode or option item of a menu: the check mark in place of the first
 // space when it is on.
 const char *Checked(char *buf, size_t size, const char *text, bool on) {
@@ -754,6 +759,10 @@ bool CommandChangesLevel(int command) {
     default:
         return true;
     }
+}
+
+bool KeyChangesLevel(int key, int altkey) {
+    return CommandChangesLevel(EditorCommandFor(key)) || IsDrawKey(key, altkey);
 }
 
 int MenuBarCommand(LoopState &s, int key) {
@@ -921,8 +930,7 @@ void ExecuteCommand(LoopState &s, int key, int keychar, int altkey) {
         break;
     case CMD_NOTIMPLEMENTED: // the message came first; it matches no command
     default:
-        // W, which the written table leaves without a command, draws.
-        if (keychar == 'W' && !(altkey & PCSHIFT_ALT)) {
+        if (IsDrawKey(key, altkey)) {
             DrawCommand(s);
             break;
         }

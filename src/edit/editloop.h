@@ -78,6 +78,10 @@ struct LoopState {
 // a command added later is compared unless it is listed there.
 bool CommandChangesLevel(int command);
 bool MenuBarChangesLevel(int key);
+// Whether the key of a pass may change the level: its command's answer, and
+// true for W (drawing), which the written command table leaves without a
+// command.
+bool KeyChangesLevel(int key, int altkey);
 // Runs the command of a key (step 15 of a pass).
 void ExecuteCommand(LoopState &s, int key, int keychar, int altkey);
 // The menu bar command for an Alt key, chosen by its scan code alone (the

@@ -299,7 +299,7 @@ void EditorPass(LoopState &s) {
     }
     int keychar = KeyCharUpper(key);
     if (OwnPointerInUse(s)) ToggleOwnPointer(s);
-    if (CommandChangesLevel(EditorCommandFor(key))) BeginUndoStep();
+    if (KeyChangesLevel(key, altkey)) BeginUndoStep();
     ExecuteCommand(s, key, keychar, altkey);
     // A step is one command; a drag (also a copy's) ends with its drop.
     if (!s.DragObject) EndUndoStep();

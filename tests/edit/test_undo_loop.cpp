@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/editor_fixture.h"
@@ -113,6 +114,15 @@ const Command Commands[] = {
     {"a standard shape",
      [](const UndoLoopTest &t) -> std::vector<std::string> {
          return {t.At(200, 200), "poll 1", "key F9", "key 1", "type 64", "key Enter", "type 64", "key Enter"};
+     }},
+    {"a room drawn with W",
+     [](const UndoLoopTest &t) {
+         std::vector<std::string> s = {"key W"};
+         const std::pair<int, int> corners[] = {
+             {-200, 100}, {-136, 100}, {-136, 164}, {-200, 164}, {-200, 100}};
+         for (auto [x, y] : corners)
+             s.insert(s.end(), {t.At(x, y), t.At(x, y, 1), t.At(x, y)});
+         return s;
      }},
 };
 

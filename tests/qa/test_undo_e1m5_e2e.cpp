@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace {
 
 using Script = std::vector<std::string>;
 
-fixture::ChildResult RunSession(const std::string &dir, const Script &script, const std::string &heap = "") {
+fixture::ChildResult RunSession(const std::string &dir, const Script &script, const std::string &heap = "",
+                                const std::string &options = "") {
     std::ofstream f(dir + "/session.txt");
     for (const std::string &l : script)
         f << l << "\n";
@@ -30,7 +32,7 @@ fixture::ChildResult RunSession(const std::string &dir, const Script &script, co
     std::string env = heap.empty() ? "" : "TALVERIN_HEAP=" + heap + " ";
     return fixture::RunCommand(env + "TALVERIN_DISPLAY=headless TALVERIN_INPUT=" + dir + "/session.txt " +
                                    std::string(TALVERIN_BINARY_DIR) + "/talverin +reminder1 -e -w " +
-                                   kFreedoom,
+                                   kFreedoom + " " + options,
                                "E 1 5\nQ\n", dir);
 }
 
@@ -66,7 +68,31 @@ struct Command {
     // The command's keys, from the Things mode, for the level as the WAD has it.
     std::function<Script(const SavedLevel &)> keys;
     int steps = 1; // Ctrl+Z presses that take it back
+    // Keys after the command that change nothing of the level (test play,
+    // the preview, a preference): the status bar marks the level as before
+    // them, and Ctrl+Z still takes back the command.
+    Script then = {};
+    // What the shot "then.png" taken among those keys shows.
+    const char *shows = nullptr;
 };
+
+// A left click at Beside(dx, dy).
+Script Click(int dx, int dy) {
+    return {Beside(dx, dy), Beside(dx, dy, 1), Beside(dx, dy)};
+}
+
+// The wall texture of the most SideDef parts of the level, other than
+// STARTAN3.
+std::string MostUsedWallTexture(const SavedLevel &o) {
+    std::map<std::string, int> uses;
+    for (const auto &s : o.sidedefs)
+        for (const std::string *p : {&s.upper, &s.lower, &s.middle})
+            if (*p != "-" && *p != "STARTAN3") uses[*p]++;
+    std::string most;
+    for (const auto &[name, n] : uses)
+        if (most.empty() || n > uses[most]) most = name;
+    return most;
+}
 
 // A LineDef of E1M5 shorter than 100 units either way, and one with one side.
 int ShortLineDef(const SavedLevel &o) {
@@ -142,7 +168,62 @@ const Command Commands[] = {
                       {"key 1", Beside(-128, 0), "poll 1", "key F9", "key 1", "type 64", "key Enter",
                        "type 64", "key Enter"}});
      }},
+    // Four clicks west of Thing 11, where the map is empty, and the first
+    // point again, which closes the room.
+    {"DrawARoom",
+     [](const SavedLevel &) {
+         return Join({Jump(11),
+                      {"key 1", "key W"},
+                      Click(-256, 32),
+                      Click(-192, 32),
+                      Click(-192, -32),
+                      Click(-256, -32),
+                      Click(-256, 32)});
+     }},
+    {"ChangeAWallTextureEverywhere",
+     [](const SavedLevel &o) -> Script {
+         return {"key L",     "key F4", "key 3",         "type " + MostUsedWallTexture(o),
+                 "key Enter", "key 3",  "type STARTAN3", "key Enter",
+                 "key Space"};
+     }},
+    {.name = "DeleteAVertexThenTestPlay",
+     .keys =
+         [](const SavedLevel &) {
+             return Join({{"key V"}, Jump(13), {"key Del"}});
+         },
+     .then = {"key F7"}},
+    {.name = "InsertAThingThenPreview",
+     .keys =
+         [](const SavedLevel &) {
+             return Join({Jump(10), {"key Ins"}});
+         },
+     .then = {"key F6", "key Up", "key Up", "key Left", "poll 1", "shot then.png", "key Esc"},
+     .shows = "Sector #"},
+    {.name = "DragAVertexThenPreciseNodes",
+     .keys =
+         [](const SavedLevel &) {
+             return Join({{"key V"}, Jump(13), {"key 1", "key D", Beside(-16, -16), "poll 2", "key D"}});
+         },
+     .then = {"key F5", "key 8"}},
 };
+
+// The marks of the status bar in a shot: changed (*), map changed (#).
+std::pair<bool, bool> Marks(const fixture::ScreenPicture &shot) {
+    return {fixture::ShowsText(shot, "on E1M5 *"), fixture::ShowsText(shot, "on E1M5 #")};
+}
+
+// The stand-in engine of test play, in dir, which notes in dir/played that
+// it ran and ends with status 0; the option that names it.
+std::string StandInEngine(const std::string &dir) {
+    std::ofstream(dir + "/engine.sh") << "#!/bin/sh\ntouch '" << dir << "/played'\nexit 0\n";
+    std::filesystem::permissions(dir + "/engine.sh", std::filesystem::perms::owner_all);
+    return "-engine '" + dir + "/engine.sh'";
+}
+
+// Whether the keys play the level (F7).
+bool Plays(const Script &s) {
+    return std::find(s.begin(), s.end(), "key F7") != s.end();
+}
 
 class UndoEachCommand : public testing::TestWithParam<size_t> {};
 
@@ -153,19 +234,39 @@ TEST_P(UndoEachCommand, UndoSavesTheLoadedLevelAndRedoTheChangedOne) {
     SavedLevel o = ReadSavedLevel(kFreedoom, "E1M5");
     Script keys = c.keys(o);
     std::string dir = fixture::TempDir(std::string("undo-") + c.name);
+    std::string options = StandInEngine(dir);
 
     // The command alone, saved.
-    fixture::ChildResult a = RunSession(dir, Join({keys, SaveAs("CHANGED.WAD"), {"key Esc"}}));
+    fixture::ChildResult a = RunSession(dir,
+                                        Join({keys,
+                                              {"poll 1", "shot command.png"},
+                                              c.then,
+                                              {"poll 1", "shot after.png"},
+                                              SaveAs("CHANGED.WAD"),
+                                              {"key Esc"}}),
+                                        "", options);
     ASSERT_EQ(a.status, 0) << a.out;
-    // The command undone, saved; redone, saved.  After the undo the status
-    // bar shows the level unchanged.
-    fixture::ChildResult b = RunSession(dir, Join({keys,
-                                                   Repeat("key Ctrl+Z", c.steps),
-                                                   {"poll 1", "shot undone.png"},
-                                                   SaveAs("UNDONE.WAD"),
-                                                   Repeat("key Ctrl+Y", c.steps),
-                                                   SaveAs("REDONE.WAD"),
-                                                   {"key Esc"}}));
+    EXPECT_EQ(std::filesystem::exists(dir + "/played"), Plays(c.then));
+    std::pair<bool, bool> marks = Marks(fixture::ReadScreenShot(dir + "/command.png"));
+    EXPECT_TRUE(marks.first || marks.second) << "the status bar shows no change";
+    EXPECT_EQ(Marks(fixture::ReadScreenShot(dir + "/after.png")), marks);
+    if (c.shows) {
+        EXPECT_TRUE(fixture::ShowsText(fixture::ReadScreenShot(dir + "/then.png"), c.shows));
+    }
+    // The command undone, saved; one Ctrl+Z more has nothing left to undo;
+    // redone, saved.  After the undo the status bar shows the level
+    // unchanged.
+    fixture::ChildResult b = RunSession(dir,
+                                        Join({keys,
+                                              c.then,
+                                              Repeat("key Ctrl+Z", c.steps),
+                                              {"poll 1", "shot undone.png"},
+                                              SaveAs("UNDONE.WAD"),
+                                              {"key Ctrl+Z"},
+                                              Repeat("key Ctrl+Y", c.steps),
+                                              SaveAs("REDONE.WAD"),
+                                              {"key Esc"}}),
+                                        "", options);
     ASSERT_EQ(b.status, 0) << b.out;
 
     SavedLevel changed = ReadSavedLevel(dir + "/CHANGED.WAD", "E1M5");
@@ -370,6 +471,36 @@ TEST(UndoE1M5Session, EscLeavesWithoutAskingOnceEverythingIsUndone) {
         RunSession(dir, Join({{"key V"}, Jump(13), {"key Del", "key Ctrl+Z", "key Esc"}}));
     EXPECT_EQ(r.status, 0) << r.out;
     std::filesystem::remove_all(dir);
+}
+
+// On the level as loaded, test play, the preview and the precise-nodes
+// preference are no change: the status bar shows none, Ctrl+Z has nothing
+// to undo, and Esc leaves without asking (were the level marked as changed,
+// Esc would ask, and the used-up script would end the program with status 5).
+TEST(UndoE1M5Session, TestPlayThePreviewAndAPreferenceAreNoChange) {
+    if (!std::filesystem::exists(kFreedoom))
+        GTEST_SKIP() << kFreedoom << " is missing (Debian package freedoom)";
+    const struct {
+        const char *what;
+        Script keys;
+    } cases[] = {
+        {"test play", {"key F7"}},
+        {"the preview", Join({Jump(10), {"key F6", "key Up", "key Right", "key Esc"}})},
+        {"precise nodes", {"key F5", "key 8"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = fixture::TempDir("undo-nochange");
+        fixture::ChildResult r =
+            RunSession(dir, Join({c.keys, {"key Ctrl+Z", "poll 1", "shot after.png", "key Esc"}}), "",
+                       StandInEngine(dir));
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(std::filesystem::exists(dir + "/played"), Plays(c.keys));
+        fixture::ScreenPicture shot = fixture::ReadScreenShot(dir + "/after.png");
+        EXPECT_TRUE(fixture::ShowsText(shot, "on E1M5"));
+        EXPECT_EQ(Marks(shot), std::make_pair(false, false));
+        std::filesystem::remove_all(dir);
+    }
 }
 
 } // namespace
