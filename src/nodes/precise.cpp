@@ -20,7 +20,11 @@
 // The partition is chosen by the written cost (the larger side plus
 // SplitFactor per cut, a diagonal starting with one), one evaluation per
 // line, the earlier seg on ties; a large region tries a spread sample of its
-// lines first.
+// lines first.  When the best line would leave only one or two segs on a
+// side of a region of many (the segs ringing a round pillar, where every
+// line of their own peels one seg off), chords between the region's seg
+// ends are tried too, and one that costs less (across the ring, halving
+// it) is taken instead.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -104,10 +108,14 @@ inline PSide Classify(const Precise &pr, const SideLine &p, const PSeg &s) {
     return int64_t(l.dx) * p.dx + int64_t(l.dy) * p.dy > 0 ? P_FRONT : P_BACK;
 }
 
-// The cost of dividing r by the line of seg i, or kNoCost when it leaves a
-// side empty or cannot beat best.
-int64_t Evaluate(const Precise &pr, const PRegion &r, int i, int64_t best) {
-    const SideLine &p = pr.sides[size_t(r[size_t(i)].side)];
+// The cost of dividing r by partition p, or kNoCost when it leaves a side
+// empty or cannot beat best; *small is then the number of segs on its
+// smaller side and *cuts the number of segs it cuts.  Each cut (and a
+// diagonal partition) weighs sf, the split factor unless given.
+int64_t Evaluate(const Precise &pr, const PRegion &r, const SideLine &p, int64_t best, int64_t *small,
+                 int64_t *cuts = nullptr, int64_t sf = -1) {
+    if (sf < 0) sf = SplitFactor;
+    auto cost_of = [sf](int64_t a, int64_t b, int64_t c) { return std::max(a, b) + sf * c; };
     int64_t num1 = 0, num2 = 0, splits = p.diagonal ? 1 : 0;
     const int n = int(r.size());
     for (int k = 0; k < n; k++) {
@@ -121,17 +129,65 @@ int64_t Evaluate(const Precise &pr, const PRegion &r, int i, int64_t best) {
         default:
             num1++, num2++, splits++;
         }
-        if ((k & 7) == 7 && Cost(num1, num2, splits) > best) return kNoCost;
+        if ((k & 7) == 7 && cost_of(num1, num2, splits) > best) return kNoCost;
     }
     if (num1 == 0 || num2 == 0) return kNoCost;
-    int64_t cost = Cost(num1, num2, splits);
-    return cost > best ? kNoCost : cost;
+    int64_t cost = cost_of(num1, num2, splits);
+    if (cost > best) return kNoCost;
+    *small = std::min(num1, num2);
+    if (cuts) *cuts = splits - (p.diagonal ? 1 : 0);
+    return cost;
 }
 
-// The partition seg of r (its index), or -1 when r is convex.
-int Choose(Precise &pr, const PRegion &r) {
+SideLine Through(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    SideLine l{x1, y1, x2 - x1, y2 - y1, 0.0, false};
+    l.thr = kOnLine * std::sqrt(double(l.dx) * l.dx + double(l.dy) * l.dy);
+    l.diagonal = l.dx != 0 && l.dy != 0;
+    return l;
+}
+
+// A region of kChordMin to kChordRegion segs whose best line of its own
+// leaves at most kChordSmall segs on one side also tries chords between its
+// seg ends.  A chord may cut at most kChordCuts segs, and is weighed with
+// kChordSplit per cut in place of the split factor.
+constexpr size_t kChordRegion = 1024;
+constexpr int kChordMin = 24;
+constexpr int64_t kChordSmall = 2;
+constexpr int64_t kChordCuts = 8;
+constexpr int64_t kChordSplit = 2;
+
+// Chords of r: from each seg's start to the seg end farthest from it.  When
+// r's segs ring a round pillar, the lines of its own segs peel one seg at a
+// time (each has all the others behind it), while a chord across the pillar
+// halves the ring.  The chord costing least (cuts weighed by kChordSplit)
+// replaces the peeling line only when it costs less than that line.
+bool Chord(const Precise &pr, const PRegion &r, int64_t *bestcost, SideLine *best) {
+    bool found = false;
+    for (size_t i = 0; i < r.size(); i++) {
+        const int32_t ax = r[i].x1, ay = r[i].y1;
+        int64_t far = -1;
+        int32_t bx = ax, by = ay;
+        for (const PSeg &s : r)
+            for (int e = 0; e < 2; e++) {
+                int32_t x = e ? s.x2 : s.x1, y = e ? s.y2 : s.y1;
+                int64_t d = int64_t(x - ax) * (x - ax) + int64_t(y - ay) * (y - ay);
+                if (d > far) far = d, bx = x, by = y;
+            }
+        // The node keeps its direction in 16 bits.
+        if (far <= 0 || std::abs(bx - ax) > 32767 || std::abs(by - ay) > 32767) continue;
+        SideLine c = Through(ax, ay, bx, by);
+        int64_t small = 0, cuts = 0;
+        int64_t cost = Evaluate(pr, r, c, *bestcost - 1, &small, &cuts, kChordSplit);
+        if (cost == kNoCost || cost >= *bestcost || cuts > kChordCuts) continue;
+        *bestcost = cost, *best = c, found = true;
+    }
+    return found;
+}
+
+// The partition of r, or false when r is convex.
+bool Choose(Precise &pr, const PRegion &r, SideLine *partition) {
     const int n = int(r.size());
-    if (n < 2) return -1;
+    if (n < 2) return false;
     pr.search++;
     Vec<int32_t> cands;
     for (int i = 0; i < n; i++) {
@@ -140,12 +196,13 @@ int Choose(Precise &pr, const PRegion &r) {
         pr.seen[size_t(s.line)] = pr.search;
         cands.push_back(i);
     }
-    int64_t bestcost = kNoCost;
+    int64_t bestcost = kNoCost, bestsmall = 0;
     int best = -1;
     auto tryline = [&](int i) {
-        int64_t c = Evaluate(pr, r, i, bestcost);
+        int64_t small = 0;
+        int64_t c = Evaluate(pr, r, pr.sides[size_t(r[size_t(i)].side)], bestcost, &small);
         if (c == kNoCost) return;
-        if (c < bestcost || (c == bestcost && i < best)) bestcost = c, best = i;
+        if (c < bestcost || (c == bestcost && i < best)) bestcost = c, best = i, bestsmall = small;
     };
     if (cands.size() > kSample) {
         // A spread sample first: nearly as good a line as all of them give,
@@ -153,11 +210,15 @@ int Choose(Precise &pr, const PRegion &r) {
         const size_t step = cands.size() / kSample;
         for (size_t k = 0; k < cands.size(); k += step)
             tryline(cands[k]);
-        if (best >= 0) return best;
     }
-    for (int32_t i : cands)
-        tryline(i);
-    return best;
+    if (best < 0)
+        for (int32_t i : cands)
+            tryline(i);
+    if (best < 0) return false;
+    *partition = pr.sides[size_t(r[size_t(best)].side)];
+    if (bestsmall <= kChordSmall && n >= kChordMin && r.size() <= kChordRegion)
+        Chord(pr, r, &bestcost, partition);
+    return true;
 }
 
 // The vertex at (x, y) where a seg is cut, shared by every seg cut there;
@@ -221,10 +282,9 @@ void Leaf(Precise &pr, NPtr *node_r, uint16_t *ssector_r, const PRegion &r) {
     pr.b.Progress(KIND_SSECTOR);
 }
 
-// Divides r by the line of its seg best into front and back, in list order;
+// Divides r by partition p into front and back, in list order;
 // a cut seg keeps its first piece and gives the second to the other side.
-void Divide(Precise &pr, const PRegion &r, int best, PRegion &front, PRegion &back) {
-    const SideLine p = pr.sides[size_t(r[size_t(best)].side)];
+void Divide(Precise &pr, const PRegion &r, const SideLine &p, PRegion &front, PRegion &back) {
     for (const PSeg &s : r) {
         PSide side = Classify(pr, p, s);
         if (side == P_FRONT || side == P_BACK) {
@@ -265,15 +325,14 @@ void Divide(Precise &pr, const PRegion &r, int best, PRegion &front, PRegion &ba
 }
 
 int Build(Precise &pr, NPtr *node_r, uint16_t *ssector_r, PRegion &r) {
-    int best = NodesTooLarge ? -1 : Choose(pr, r);
-    if (best < 0) {
+    SideLine p;
+    if (NodesTooLarge || !Choose(pr, r, &p)) {
         Leaf(pr, node_r, ssector_r, r);
         return 0;
     }
-    const SideLine &p = pr.sides[size_t(r[size_t(best)].side)];
     PRegion front, back;
     front.reserve(r.size()), back.reserve(r.size() / 2 + 1);
-    Divide(pr, r, best, front, back);
+    Divide(pr, r, p, front, back);
     PRegion().swap(r);
     if (front.empty() || back.empty()) {
         Leaf(pr, node_r, ssector_r, front.empty() ? back : front);

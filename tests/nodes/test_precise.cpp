@@ -193,7 +193,18 @@ void CheckWad(const std::string &wad, int levels) {
             checked++;
         }
     EXPECT_EQ(checked, levels);
-    // The tree is not much larger than the written mode's.
+    NodeFaults w_all;
+    for (const auto &e : std::filesystem::directory_iterator(written.dir))
+        for (const auto &[name, level] : ReadWadLevels(e.path()))
+            w_all.Add(CheckNodes(level));
+    // The tree is neither deeper nor much larger than the written mode's:
+    // the deepest sub-sector at most one level deeper, the average depth
+    // within 2 %.
+    ASSERT_GT(all.leaves, 0);
+    ASSERT_GT(w_all.leaves, 0);
+    EXPECT_LE(all.depth, w_all.depth + 1) << "written: " << w_all.Line();
+    EXPECT_LE(double(all.depthsum) / double(all.leaves), 1.02 * double(w_all.depthsum) / double(w_all.leaves))
+        << "written: " << w_all.Line();
     auto p = precise.Sizes(), w = written.Sizes();
     EXPECT_LE(double(p.first), 1.05 * double(w.first));
     EXPECT_LE(double(p.second), 1.05 * double(w.second));
@@ -240,6 +251,43 @@ TEST_F(PreciseTest, ALargeSyntheticLevelPassesTheCheck) {
     // Not much larger nor deeper than the written mode's tree.
     EXPECT_LE(double(saved[1]["SEGS"].size()), 1.05 * double(saved[0]["SEGS"].size()));
     EXPECT_LE(double(saved[1]["SSECTORS"].size()), 1.05 * double(saved[0]["SSECTORS"].size()));
-    EXPECT_LE(faults[1].depth, faults[0].depth + 3);
+    EXPECT_LE(faults[1].depth, faults[0].depth);
     std::printf("written: %s\nprecise: %s\n", faults[0].Line().c_str(), faults[1].Line().c_str());
+}
+
+TEST_F(PreciseTest, RoundStepsAreHalvedNotPeeledOneSegAtATime) {
+    // A hall holding round platforms of stepped two-sided rings, 32 to 48
+    // sides each: the line of each of a ring's sides has all its other
+    // sides, and the rings inside it, behind it.
+    std::vector<VertexRec> v = {{0, 0}, {0, 3000}, {3000, 3000}, {3000, 0}};
+    std::vector<Wall> w = {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 0, 0, -1}};
+    int sectors = 1;
+    auto steps = [&](double cx, double cy, int sides) {
+        int outside = 0;
+        for (double r = 300; r >= 120; r -= 30, outside = sectors++) {
+            int16_t first = int16_t(v.size());
+            // Anticlockwise, so that the ring's first sides face outwards.
+            for (int k = 0; k < sides; k++) {
+                double a = 6.283185307 * k / sides;
+                v.push_back(
+                    {int16_t(std::lround(cx + r * std::cos(a))), int16_t(std::lround(cy + r * std::sin(a)))});
+            }
+            for (int k = 0; k < sides; k++)
+                w.push_back({int16_t(first + k), int16_t(first + (k + 1) % sides), outside, sectors});
+        }
+    };
+    steps(800, 800, 32);
+    steps(2200, 2100, 48);
+    BuildBoth(MakeLevel(v, w, sectors));
+    std::printf("written: %s\nprecise: %s\n", faults[0].Line().c_str(), faults[1].Line().c_str());
+    EXPECT_TRUE(faults[1].Clean()) << faults[1].Line();
+    EXPECT_GT(faults[1].samples, 1000);
+    // Peeled one side at a time, the deepest sub-sector would lie below
+    // nearly 200 nodes (written mode: 49); halved, it is not deeper than
+    // the written mode's, the tree being somewhat larger for the cut rings.
+    EXPECT_LE(faults[1].depth, faults[0].depth);
+    EXPECT_LE(double(faults[1].depthsum) / double(faults[1].leaves),
+              1.2 * double(faults[0].depthsum) / double(faults[0].leaves));
+    EXPECT_LE(double(saved[1]["SEGS"].size()), 1.15 * double(saved[0]["SEGS"].size()));
+    EXPECT_LE(double(saved[1]["SSECTORS"].size()), 1.15 * double(saved[0]["SSECTORS"].size()));
 }

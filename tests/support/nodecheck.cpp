@@ -83,6 +83,8 @@ void NodeFaults::Add(const NodeFaults &f) {
     blockmissing += f.blockmissing;
     badnumbers += f.badnumbers;
     depth = std::max(depth, f.depth);
+    leaves += f.leaves;
+    depthsum += f.depthsum;
 }
 
 std::string NodeFaults::Line() const {
@@ -91,9 +93,10 @@ std::string NodeFaults::Line() const {
                   "%d levels: wrong Sector %d of %d samples (%d levels), segs across a partition %d (%d "
                   "levels, worst %.2f), not convex %d, segs off their LineDef %d, bad offsets %d, BLOCKMAP "
                   "blocks missing a "
-                  "LineDef %d, bad numbers %d, depth %d",
+                  "LineDef %d, bad numbers %d, depth %d (average %.2f)",
                   levels, wrongsector, samples, wrongsectorlevels, acrossseg, acrosslevels, worstacross,
-                  nonconvex, offline, badoffset, blockmissing, badnumbers, depth);
+                  nonconvex, offline, badoffset, blockmissing, badnumbers, depth,
+                  leaves > 0 ? double(depthsum) / double(leaves) : 0.0);
     return b;
 }
 
@@ -190,6 +193,7 @@ NodeFaults CheckNodes(const LevelEntries &level) {
             if (s >= int(sss.size())) return void(f.badnumbers++);
             reached[size_t(s)]++;
             f.depth = std::max(f.depth, depth);
+            f.leaves++, f.depthsum += depth;
             for (int k = sss[size_t(s)].second; k < sss[size_t(s)].second + sss[size_t(s)].first; k++)
                 for (const auto &u : ups) {
                     const Nd &n = nds[size_t(u.first)];

@@ -25,6 +25,8 @@ struct NodeFaults {
     int blockmissing = 0; // (block, LineDef) pairs: the LineDef crosses the block but is not listed
     int badnumbers = 0;   // references out of range, sub-sectors reached other than once
     int depth = 0;        // the deepest sub-sector's number of nodes above it
+    long leaves = 0;      // sub-sectors reached by the walk
+    long depthsum = 0;    // their numbers of nodes above them, summed (the average depth's numerator)
     void Add(const NodeFaults &f);
     bool Clean() const {
         return wrongsector == 0 && acrossseg == 0 && nonconvex == 0 && offline == 0 && badoffset == 0 &&
