@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "edit/edit.h"
 #include "gfx/gfx.h"
@@ -93,6 +94,45 @@ class EditorTest : public testing::Test {
     std::string dir, mainwad;
     Bool oldexpert = 0, oldinfo = 1;
     const char *oldmain = nullptr;
+};
+
+// The editor loop at scale 1 driven by input-script lines: the base of the
+// loop tests.
+class LoopFixture : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        oldscale = InitialScale;
+        InitialScale = 1;
+    }
+    void TearDown() override {
+        InitialScale = oldscale;
+        EditorTest::TearDown();
+    }
+    // Puts the level in and opens the display; the view will start centred
+    // on the middle of the level's bounds.
+    void Start(const fixture::LevelData &l) {
+        fixture::PutLevel(l);
+        OpenDisplay();
+        cx = (MapMinX + MapMaxX) / 2;
+        cy = (MapMinY + MapMaxY) / 2;
+    }
+    void Run(const std::vector<std::string> &lines) {
+        for (const std::string &l : lines)
+            PlatformPushInputLine(l.c_str());
+        EditorLoop(1, 1);
+    }
+
+  public:
+    // The mouse at map point (x, y) at scale 1 with the view as it starts.
+    std::string At(int x, int y, int buttons = 0) const {
+        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
+               std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
+    }
+
+  protected:
+    int16_t oldscale = 1;
+    int cx = 0, cy = 0;
 };
 
 } // namespace editfix

@@ -10,16 +10,13 @@
 #include "objects/objects.h"
 #include "support/screentext.h"
 
-using editfix::EditorTest;
 
 namespace {
 
-class FindKeysTest : public EditorTest {
+class FindKeysTest : public editfix::LoopFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        oldscale = InitialScale;
-        InitialScale = 1;
+        LoopFixture::SetUp();
         Expert = 0;
         // A room with the four player starts and four deathmatch starts
         // (Things 0 to 7, types 1 to 4 and 11).
@@ -31,19 +28,9 @@ class FindKeysTest : public EditorTest {
         fixture::PutLevel(l);
         OpenDisplay();
     }
-    void TearDown() override {
-        InitialScale = oldscale;
-        EditorTest::TearDown();
-    }
-    void Run(const std::vector<std::string> &lines) {
-        for (const std::string &l : lines)
-            PlatformPushInputLine(l.c_str());
-        EditorLoop(1, 1);
-    }
     bool Shows(const std::string &shot, const std::string &text) {
         return fixture::ShowsText(fixture::ReadScreenShot(Path(shot)), text);
     }
-    int16_t oldscale = 1;
 };
 
 TEST_F(FindKeysTest, F4AndTheSearchMenuFindAndRepeat) {

@@ -10,42 +10,15 @@
 #include "objects/objects.h"
 #include "support/screentext.h"
 
-using editfix::EditorTest;
 
 namespace {
 
-class LoopTest : public EditorTest {
+class LoopTest : public editfix::LoopFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        oldscale = InitialScale;
-        InitialScale = 1;
+        LoopFixture::SetUp();
         Expert = 0;
     }
-    void TearDown() override {
-        InitialScale = oldscale;
-        EditorTest::TearDown();
-    }
-    // Puts the level in and opens the display; the view will start centred
-    // on the middle of the level's bounds.
-    void Start(const fixture::LevelData &l) {
-        fixture::PutLevel(l);
-        OpenDisplay();
-        cx = (MapMinX + MapMaxX) / 2;
-        cy = (MapMinY + MapMaxY) / 2;
-    }
-    // The mouse at map point (x, y) at scale 1 with the view as it starts.
-    std::string At(int x, int y, int buttons = 0) const {
-        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
-               std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
-    }
-    void Run(const std::vector<std::string> &lines) {
-        for (const std::string &l : lines)
-            PlatformPushInputLine(l.c_str());
-        EditorLoop(1, 1);
-    }
-    int16_t oldscale = 1;
-    int cx = 0, cy = 0;
 };
 
 // A square room around (0, 0) with its Sector, and the player and

@@ -9,7 +9,6 @@
 #include "edit/editor_fixture.h"
 #include "edit/pace.h"
 
-using editfix::EditorTest;
 
 namespace {
 
@@ -78,17 +77,11 @@ uint64_t TestClock() {
     return Now;
 }
 
-class PaceLoopTest : public EditorTest {
+class PaceLoopTest : public editfix::LoopFixture {
   protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        oldscale = InitialScale;
-        InitialScale = 1;
-    }
     void TearDown() override {
         edit::SetLoopClock(nullptr);
-        InitialScale = oldscale;
-        EditorTest::TearDown();
+        LoopFixture::TearDown();
     }
     // The steps of edge scrolling while the pointer rests on the left edge
     // for the given polls: at scale 1 each step is MoveSpeed * 2
@@ -107,7 +100,6 @@ class PaceLoopTest : public EditorTest {
         EXPECT_EQ(OrigX % 40, 0);
         return -OrigX / 40;
     }
-    int16_t oldscale = 1;
 };
 
 // Headless, every pass at the edge is a step, as the loop always did (a

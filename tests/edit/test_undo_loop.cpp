@@ -10,43 +10,15 @@
 
 #include "edit/editor_fixture.h"
 
-using editfix::EditorTest;
 
 namespace {
 
-class UndoLoopTest : public EditorTest {
+class UndoLoopTest : public editfix::LoopFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        oldscale = InitialScale;
-        InitialScale = 1;
+        LoopFixture::SetUp();
         Expert = 1;
     }
-    void TearDown() override {
-        InitialScale = oldscale;
-        EditorTest::TearDown();
-    }
-    void Start(const fixture::LevelData &l) {
-        fixture::PutLevel(l);
-        OpenDisplay();
-        cx = (MapMinX + MapMaxX) / 2;
-        cy = (MapMinY + MapMaxY) / 2;
-    }
-
-  public:
-    std::string At(int x, int y, int buttons = 0) const {
-        return "mouse " + std::to_string(ScrCenterX + (x - cx)) + " " +
-               std::to_string(ScrCenterY + (cy - y)) + " " + std::to_string(buttons);
-    }
-
-  protected:
-    void Run(const std::vector<std::string> &lines) {
-        for (const std::string &l : lines)
-            PlatformPushInputLine(l.c_str());
-        EditorLoop(1, 1);
-    }
-    int16_t oldscale = 1;
-    int cx = 0, cy = 0;
 };
 
 // Three rooms in a row with the player starts.
