@@ -10,7 +10,6 @@
 #include "objects/objects.h"
 #include "support/screentext.h"
 
-
 namespace {
 
 class FindKeysTest : public editfix::LoopFixture {

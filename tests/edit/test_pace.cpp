@@ -9,7 +9,6 @@
 #include "edit/editor_fixture.h"
 #include "edit/pace.h"
 
-
 namespace {
 
 // Steps made over the passes at the given times (ms).

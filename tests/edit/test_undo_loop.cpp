@@ -10,7 +10,6 @@
 
 #include "edit/editor_fixture.h"
 
-
 namespace {
 
 class UndoLoopTest : public editfix::LoopFixture {
