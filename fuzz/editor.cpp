@@ -29,6 +29,7 @@
 #include "memory/memory.h"
 #include "platform/input.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -378,6 +379,9 @@ int FuzzEditor(const uint8_t *data, size_t size) {
         for (auto &f : files)
             fuzz::WriteFile(std::string(keep) + "/" + f.first, f.second);
 
+    // Whether the editor returned or a fatal error ended it, the history of
+    // the level is gone with the level (the next session would release it).
+    if (UndoHistoryBytes() != 0) Fault("the undo history outlived the session");
     std::vector<std::string> fatal = FatalMessages(output);
     if (finished && !fatal.empty()) Fault("a fatal error, and yet the editor returned");
     if (!finished) {
