@@ -8,6 +8,11 @@
 // is left, every file the session wrote (saved levels, backups, rescue
 // files) holds one level, its marker and ten entries with whole records and
 // references in range, and it loads back as a patch WAD.
+//
+// Test play (F7) runs a stand-in for the game engine, a shell script that
+// keeps a copy of the level it is given (PLAYED-*.WAD, checked as the saved
+// files are) and exits at once; the temporary WAD of test play must be gone
+// afterwards.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +29,7 @@
 #include "memory/memory.h"
 #include "platform/input.h"
 #include "swapmem/swapmem.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -47,10 +53,22 @@ void MakeFixtures() {
     PatchBytes = fuzz::SamplePatchWad().Build();
 }
 
+// The stand-in engine of test play: copies the patch WAD given last before
+// -warp into the working folder and ends.
+const char *const EngineName = "ENGINE.SH";
+const char *const EngineScript = "#!/bin/sh\n"
+                                 "prev=\n"
+                                 "for a do\n"
+                                 "  [ \"$a\" = -warp ] && exec cp \"$prev\" \"PLAYED-$$.WAD\"\n"
+                                 "  prev=$a\n"
+                                 "done\n"
+                                 "exit 1\n";
+
 // The option variables a session may change, put back after it.
 struct Options {
     const char *mainwad;
-    Bool expert, swap, addbox, info, select0, fake;
+    Bool expert, swap, addbox, info, select0, fake, precise;
+    const char *engine, *engineargs;
     int16_t scale, video, floorh, ceilh;
     const char *wall, *lower, *upper, *floor, *ceil;
     int movespeed;
@@ -62,6 +80,9 @@ struct Options {
                 InfoShown,
                 Select0,
                 FakeCursor,
+                PreciseNodes,
+                EngineProgram,
+                EngineArgs,
                 InitialScale,
                 VideoMode,
                 DefaultFloorHeight,
@@ -77,6 +98,7 @@ struct Options {
         MainWad = mainwad;
         Expert = expert, SwapButtons = swap, AdditiveSelBox = addbox, InfoShown = info, Select0 = select0;
         FakeCursor = fake, InitialScale = scale, VideoMode = video;
+        PreciseNodes = precise, EngineProgram = engine, EngineArgs = engineargs;
         DefaultFloorHeight = floorh, DefaultCeilingHeight = ceilh;
         DefaultWallTexture = wall, DefaultLowerTexture = lower, DefaultUpperTexture = upper;
         DefaultFloorTexture = floor, DefaultCeilingTexture = ceil;
@@ -294,6 +316,7 @@ int FuzzEditor(const uint8_t *data, size_t size) {
     int level = settings & fuzz::SESSION_LEVEL;
 
     Options saved = Options::Now();
+    std::string enginepath;
     Capture capture;
     std::map<std::string, fuzz::Bytes> files;
     bool finished = fuzz::Run(
@@ -311,6 +334,12 @@ int FuzzEditor(const uint8_t *data, size_t size) {
             VideoMode = videos[settings2 & fuzz::SESSION_VIDEO];
             InitialScale = zooms[settings2 >> 5];
             MoveSpeed = 20;
+            PreciseNodes = 0;
+            fuzz::WriteFile(EngineName, fuzz::Bytes(EngineScript, EngineScript + std::strlen(EngineScript)));
+            fs::permissions(EngineName, fs::perms::owner_all);
+            enginepath = fuzz::Dir() + "/" + EngineName;
+            EngineProgram = enginepath.c_str();
+            EngineArgs = nullptr;
             PlatformSetMousePresent(!(settings & fuzz::SESSION_NO_MOUSE));
             for (const std::string &l : script)
                 PlatformPushInputLine(l.c_str());
@@ -350,6 +379,9 @@ int FuzzEditor(const uint8_t *data, size_t size) {
         for (auto &f : files)
             fuzz::WriteFile(std::string(keep) + "/" + f.first, f.second);
 
+    // Whether the editor returned or a fatal error ended it, the history of
+    // the level is gone with the level (the next session would release it).
+    if (UndoHistoryBytes() != 0) Fault("the undo history outlived the session");
     std::vector<std::string> fatal = FatalMessages(output);
     if (finished && !fatal.empty()) Fault("a fatal error, and yet the editor returned");
     if (!finished) {
@@ -371,7 +403,9 @@ int FuzzEditor(const uint8_t *data, size_t size) {
             if (bytes != MainBytes) Fault("the main WAD was written");
             continue;
         }
+        if (name == EngineName) continue;
         if (name.find(".TMP-") != std::string::npos) Fault("a save left its temporary file " + name);
+        if (name.rfind("TALVERIN-", 0) == 0) Fault("test play left its temporary file " + name);
         // Whatever name the save dialog was given, the file holds the level.
         if (bytes == PatchBytes) continue;
         std::string marker;

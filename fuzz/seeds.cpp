@@ -79,15 +79,15 @@ Bytes CompactLevel(int flags, const LevelData &l) {
 
 // An editing session of the editor target (see fuzz/sessions.h): script
 // lines ("key Ins") as they stand in the event table, and the mouse as
-// "move X Y BUTTONS", "click X Y BUTTONS", "drag X Y X2 Y2" and
-// "menu TITLE ITEM", with numbers 0..255 (128 128 is the screen centre).
+// "move X Y BUTTONS", "click X Y BUTTONS", "drag X Y X2 Y2",
+// "menu TITLE ITEM", "left X Y" and "wheel DOWN", with numbers 0..255
+// (128 128 is the screen centre).
 Bytes Session(std::vector<uint8_t> settings, const std::vector<std::string> &events) {
     Bytes b = settings;
     for (const std::string &ev : events) {
-        static const std::pair<const char *, fuzz::EventKind> mouse[] = {{"move ", fuzz::EV_MOVE},
-                                                                         {"click ", fuzz::EV_CLICK},
-                                                                         {"drag ", fuzz::EV_DRAG},
-                                                                         {"menu ", fuzz::EV_MENU}};
+        static const std::pair<const char *, fuzz::EventKind> mouse[] = {
+            {"move ", fuzz::EV_MOVE}, {"click ", fuzz::EV_CLICK}, {"drag ", fuzz::EV_DRAG},
+            {"menu ", fuzz::EV_MENU}, {"left ", fuzz::EV_LEFT},   {"wheel ", fuzz::EV_WHEEL}};
         int code = -1;
         std::string args;
         for (auto &[word, kind] : mouse)
@@ -249,6 +249,27 @@ void WriteSeeds(const std::string &dir) {
     Seed(
         "editor", "unfinished-rescue",
         Session({e1m2 | SESSION_UNFINISHED, 0}, {"key Ins", "move 60 200 0", "key Ins", "key V", "key Ins"}));
+    // A room drawn with W (clicks, a point taken back, the wheel), undone and
+    // redone, then saved with the precise nodes.
+    Seed("editor", "draw-undo-redo-precise",
+         Session({e1m3 | SESSION_EXPERT, 0x60},
+                 {"key W",        "left 90 90",  "left 90 170",    "left 120 200",     "key Backspace",
+                  "left 170 170", "wheel 0",     "wheel 1",        "left 170 90",      "left 90 90",
+                  "key Ctrl+Z",   "key Ctrl+Y",  "key Ctrl+Z",     "key Ctrl+Shift+Z", "key W",
+                  "left 60 60",   "left 60 200", "key Esc",        "key Ctrl+Z",       "key W",
+                  "left 200 60",  "left 220 60", "click 220 60 2", "key F5\nkey 8",    "key F2",
+                  "key Enter",    "key Ctrl+Z",  "key Q"}));
+    // Find/Change and its repeat, the 3D preview from a Thing and from the
+    // pointer, and test play.
+    Seed("editor", "find-preview-testplay",
+         Session({e1m3, 0}, {"key F7",    "key T",          "key F4",    "key 1",          "type 3001",
+                             "key Enter", "key Enter",      "key Esc",   "key Shift+F4",   "key Alt+S",
+                             "key 2",     "key F6",         "key Up",    "key Shift+Up",   "key Left",
+                             "key PgUp",  "key Shift+PgDn", "key Right", "key Down",       "key Enter",
+                             "key S",     "move 128 128 0", "key F6",    "move 140 128 0", "key F6",
+                             "key F7",    "key F5\nkey 8",  "key F7",    "key S",          "key F4",
+                             "key 3",     "type FLAT1",     "key Enter", "key 2",          "key Esc",
+                             "key Esc"}));
     Seed("editor", "small-heap",
          Session({e1m3 | SESSION_HEAP, 0x81, 40},
                  {"key V", "key Ins", "key F9", "key 2", "key Enter", "key Enter", "key F10", "key 1",

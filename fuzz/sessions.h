@@ -4,7 +4,8 @@
 // Input: two bytes of settings, a third (the heap) when SESSION_HEAP is
 // set, then one byte per event: the byte picks an entry of Events (modulo
 // their number); a mouse event takes its position and buttons from the
-// bytes after it.  After the last event come keys that leave the editor
+// bytes after it.  A line event may stand for several script lines, split
+// at each newline.  After the last event come keys that leave the editor
 // from wherever it is (Esc, Y, again and again), unless SESSION_UNFINISHED
 // lets the script run out, which ends the program with a fatal error and
 // rescues the unsaved work.
@@ -48,6 +49,8 @@ enum EventKind : uint8_t {
     EV_CLICK, // a press of the buttons of the third byte at (x, y), then the release
     EV_DRAG,  // right button down at (x, y), moved to (x2, y2), released: four bytes
     EV_MENU,  // a click on a title of the menu bar (next byte), released on an item (the byte after)
+    EV_LEFT,  // a left click at (x, y) from the next two bytes (a point of a drawing)
+    EV_WHEEL, // one notch of the wheel where the pointer is: up when the next byte is even, else down
 };
 
 struct Event {
@@ -166,6 +169,26 @@ inline const Event Events[] = {
     // Later additions.
     {EV_LINE, "type E1M3"},
     {EV_LINE, "key Shift+Del"},
+    // Undo and redo.
+    {EV_LINE, "key Ctrl+Z"},
+    {EV_LINE, "key Ctrl+Y"},
+    {EV_LINE, "key Ctrl+Shift+Z"},
+    // Drawing with W: clicks put points, Backspace takes one back, Esc or
+    // the right button ends the shape, the wheel zooms.
+    {EV_LINE, "key W"},
+    {EV_LEFT, nullptr},
+    {EV_LEFT, nullptr},
+    {EV_WHEEL, nullptr},
+    // Find/Change and its repeat.
+    {EV_LINE, "key Shift+F4"},
+    // The 3D preview (its keys are those of the view above), with Shift.
+    {EV_LINE, "key F6"},
+    {EV_LINE, "key Shift+Up"},
+    {EV_LINE, "key Shift+PgDn"},
+    // Test play (the engine is a stand-in that only keeps the level).
+    {EV_LINE, "key F7"},
+    // The precise-nodes preference turned over (a line of several lines).
+    {EV_LINE, "key F5\nkey 8"},
 };
 inline constexpr size_t NumEvents = sizeof Events / sizeof Events[0];
 
@@ -201,7 +224,12 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
         const Event &e = Events[data[at++] % NumEvents];
         switch (e.kind) {
         case EV_LINE:
-            lines.push_back(e.line);
+            for (const char *l = e.line;;) {
+                const char *end = std::strchr(l, '\n');
+                lines.emplace_back(l, end ? size_t(end - l) : std::strlen(l));
+                if (!end) break;
+                l = end + 1;
+            }
             break;
         case EV_MOVE: {
             std::string px = x(next()), py = y(next());
@@ -239,6 +267,16 @@ inline std::vector<std::string> SessionScript(const uint8_t *data, size_t size, 
             lastxy = tx + " " + iy;
             break;
         }
+        case EV_LEFT: {
+            std::string at2 = x(next()) + " " + y(next());
+            lines.push_back("mouse " + at2 + " 1");
+            lines.push_back("mouse " + at2 + " 0");
+            lastxy = at2;
+            break;
+        }
+        case EV_WHEEL:
+            lines.push_back("mouse " + lastxy + (next() & 1 ? " 16" : " 8"));
+            break;
         }
     }
     if (!(settings & SESSION_UNFINISHED)) {

@@ -424,9 +424,14 @@ void Record() {
     else
         H.oldest = s;
     H.newest = H.current = s;
+    // Growing the copy may drop the oldest steps, this one among them: what
+    // changed is read before.
+    bool changed[kArrays];
+    for (int a = 0; a < kArrays; a++)
+        changed[a] = s->arrays[a].nranges != 0;
     bool copied = true;
     for (int a = 0; a < kArrays && copied; a++)
-        if (s->arrays[a].nranges) copied = UpdateCopy(a);
+        if (changed[a]) copied = UpdateCopy(a);
     if (!copied) Off();
 }
 

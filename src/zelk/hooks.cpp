@@ -38,6 +38,8 @@ void Install(bool rescue) {
     if (rescue) AtProgError(RescueLevel);
     AtProgError(ForgetTestPlayFile);
     AtProgError(ForgetLevelData);
+    // The undo history holds copies of the level's records.
+    AtProgError(ForgetUndoHistory);
     AtProgError(ForgetWTextureNames);
     AtProgError(ForgetFTextureNames);
     AtProgError(CloseWadFiles);

@@ -8,6 +8,7 @@
 #include "levels/levels.h"
 #include "support/child.h"
 #include "support/levelbuilder.h"
+#include "undo/undo.h"
 #include "wads/wads.h"
 #include "zelk/zelk.h"
 
@@ -31,11 +32,15 @@ TEST(ProgErrorHook, ReleasesThenCallsTheHookEveryTime) {
             OpenMainWad((dir + "/MAIN.WAD").c_str());
             ReadLevelData(1, 1);
             ReadWTextureNames();
+            // The history takes its copy of the level.
+            BeginUndoStep();
+            if (UndoHistoryBytes() == 0) std::printf("[no undo history]\n");
             try {
                 ProgError("round %d", round);
             } catch (const Caught &) {
-                std::printf("[caught %d: wads %s, level %s, textures %d]\n", round,
-                            WadFileList ? "open" : "closed", Things ? "loaded" : "released", NumWTexture);
+                std::printf("[caught %d: wads %s, level %s, textures %d, undo history %llu bytes]\n", round,
+                            WadFileList ? "open" : "closed", Things ? "loaded" : "released", NumWTexture,
+                            static_cast<unsigned long long>(UndoHistoryBytes()));
             }
         }
         std::exit(0);
@@ -45,9 +50,9 @@ TEST(ProgErrorHook, ReleasesThenCallsTheHookEveryTime) {
         EXPECT_NE(r.out.find("\nProgram Error: *** round " + std::to_string(round) + " ***\n"),
                   std::string::npos)
             << r.out;
-        EXPECT_NE(
-            r.out.find("[caught " + std::to_string(round) + ": wads closed, level released, textures 0]"),
-            std::string::npos)
+        EXPECT_NE(r.out.find("[caught " + std::to_string(round) +
+                             ": wads closed, level released, textures 0, undo history 0 bytes]"),
+                  std::string::npos)
             << r.out;
     }
 }
