@@ -14,7 +14,6 @@
 #include "objects/draw.h"
 #include "objects/objects.h"
 #include "platform/display.h"
-#include "undo/undo.h"
 #include "zelk/zelk.h"
 
 namespace edit {
@@ -201,9 +200,6 @@ void DrawCommand(LoopState &s) {
     // The editor loop draws its own pointer again after the command.
     MoveOwnPointer(s, d, false);
 
-    // W is no command of the written table, so the editor loop begins no
-    // undo step for it: the shape is a step of its own (the loop ends it).
-    BeginUndoStep();
     SelPtr lds = nullptr;
     int sec = BuildDrawnShape(d.pts, d.closed, &lds);
     ForgetSelection(&s.Selected);
