@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/levelbuilder.h"
 #include "support/screentext.h"
 #include "support/wadwriter.h"
 
@@ -23,17 +24,8 @@ namespace {
 // check of the starting positions asks nothing, and a weapon that both games
 // know (Thing #8); its names are all in the main WAD below.
 LevelData Room() {
-    LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{0, 128, "FLOOR01", "CEIL01", 160, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+    LevelData l = RectangleRoom(-128, -128, 128, 128, {0, 128, "FLOOR01", "CEIL01", 160, 0, 0}, "WALL");
+    AddStarts(l, -96, 64);
     l.things.push_back({0, -64, 0, 2001, 7});
     return l;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/child.h"
+#include "support/levelbuilder.h"
 #include "support/screentext.h"
 #include "support/wadwriter.h"
 
@@ -24,17 +25,8 @@ namespace {
 
 // A room with every player start and four deathmatch starts.
 LevelData Room() {
-    LevelData l;
-    l.vertexes = {{-128, -128}, {-128, 128}, {128, 128}, {128, -128}};
-    l.sectors = {{0, 128, "FLOOR01", "CEIL01", 160, 0, 0}};
-    for (int i = 0; i < 4; i++) {
-        l.sidedefs.push_back({0, 0, "-", "-", "WALL", 0});
-        l.linedefs.push_back({static_cast<int16_t>(i), static_cast<int16_t>((i + 1) % 4), 1, 0, 0,
-                              static_cast<int16_t>(i), -1});
-    }
-    const int16_t types[] = {1, 2, 3, 4, 11, 11, 11, 11};
-    for (int i = 0; i < 8; i++)
-        l.things.push_back({static_cast<int16_t>(-96 + 24 * i), 64, 0, types[i], 7});
+    LevelData l = RectangleRoom(-128, -128, 128, 128, {0, 128, "FLOOR01", "CEIL01", 160, 0, 0}, "WALL");
+    AddStarts(l, -96, 64);
     return l;
 }
 

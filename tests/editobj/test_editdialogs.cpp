@@ -24,14 +24,6 @@ using namespace fixture;
 
 namespace {
 
-Bytes Solid(int colour, int w, int h) {
-    Picture p;
-    p.width = static_cast<int16_t>(w);
-    p.height = static_cast<int16_t>(h);
-    p.pixels.assign(w * h, colour);
-    return PackPicture(p);
-}
-
 // Two rooms side by side with a two-sided wall between them, and a LineDef
 // without sides inside the first room.
 //
@@ -74,7 +66,7 @@ Wad FixtureWad() {
                                     {"WALL2", 64, 64, {{0, 0, 0}}},
                                     {"CTYSTCI4", 64, 64, {{0, 0, 0}}},
                                     {"DOOR2", 64, 64, {{0, 0, 0}}}}));
-    w.Add("WPATCH", Solid(61, 64, 64));
+    w.Add("WPATCH", SolidPicture(61, 64, 64));
     w.Add("F1_START").Add("FLOOR01", Bytes(4096, 62)).Add("FLOOR03", Bytes(4096, 63));
     w.Add("FLAT5", Bytes(4096, 64)).Add("FLATNAM8", Bytes(4096, 65)).Add("F1_END");
     w.Add("F2_START").Add("F2_END");

@@ -24,14 +24,6 @@ using namespace fixture;
 
 namespace {
 
-Bytes Solid(int colour, int w, int h) {
-    Picture p;
-    p.width = static_cast<int16_t>(w);
-    p.height = static_cast<int16_t>(h);
-    p.pixels.assign(w * h, colour);
-    return PackPicture(p);
-}
-
 // Twelve rooms in a row (RowOfRooms: LineDef types 0..3 by wall, tags room
 // % 3, middle textures WALL0..WALL3 by wall, Sector types room % 7, tags the
 // room, ceilings CEIL0.., Thing types 1 + room % 4), with some more to find:
@@ -62,7 +54,7 @@ Wad FixtureWad() {
     for (const char *t : {"WALL0", "WALL1", "WALL2", "WALL3"})
         textures.push_back({t, 64, 64, {{0, 0, 0}}});
     w.Add("TEXTURE1", PackTextures(textures));
-    w.Add("WPATCH", Solid(61, 64, 64));
+    w.Add("WPATCH", SolidPicture(61, 64, 64));
     w.Add("F1_START").Add("FLOOR01", Bytes(4096, 62)).Add("FLAT5", Bytes(4096, 64));
     for (int i = 0; i < 10; i++)
         w.Add("CEIL" + std::to_string(i), Bytes(4096, 70 + i));

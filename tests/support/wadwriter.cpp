@@ -90,6 +90,14 @@ Bytes PackPicture(const Picture &p) {
     return b;
 }
 
+Bytes SolidPicture(int colour, int w, int h) {
+    Picture p;
+    p.width = static_cast<int16_t>(w);
+    p.height = static_cast<int16_t>(h);
+    p.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), colour);
+    return PackPicture(p);
+}
+
 Picture PatternPicture(int w, int h, int seed, const std::function<bool(int, int)> &hole) {
     Picture p;
     p.width = static_cast<int16_t>(w);

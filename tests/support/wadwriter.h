@@ -45,6 +45,8 @@ struct Picture {
     std::vector<int> pixels; // width*height, -1 transparent, else 0..255
 };
 Bytes PackPicture(const Picture &p);
+// A packed picture of one colour, w x h pixels.
+Bytes SolidPicture(int colour, int w = 8, int h = 8);
 // A picture whose every pixel has its own colour (1 to 240, never 0), with
 // transparent holes where hole(x, y) says so; the seed shifts the colours.
 Picture PatternPicture(int w, int h, int seed, const std::function<bool(int, int)> &hole = nullptr);

@@ -21,15 +21,6 @@ using texscreen::Spot;
 
 namespace {
 
-// An 8 x 8 picture of one colour.
-Bytes Solid(int colour, int w = 8, int h = 8) {
-    Picture p;
-    p.width = static_cast<int16_t>(w);
-    p.height = static_cast<int16_t>(h);
-    p.pixels.assign(w * h, colour);
-    return PackPicture(p);
-}
-
 // Sprites in the directory order ZZZZA0, AAAAA0, MMMMA0 (each its own
 // colour), one with an 8-character name, flats and wall textures.
 Wad ChooserWad(bool sprites = true, bool send = true) {
@@ -37,15 +28,15 @@ Wad ChooserWad(bool sprites = true, bool send = true) {
     w.Add("PLAYPAL", MakePalette());
     w.Add("PNAMES", PackPNames({"WPATCH"}));
     w.Add("TEXTURE1", PackTextures({{"WALLA", 64, 32, {{0, 0, 0}}}, {"WALLB", 16, 16, {{0, 0, 0}}}}));
-    w.Add("WPATCH", Solid(61, 64, 32));
+    w.Add("WPATCH", SolidPicture(61, 64, 32));
     w.Add("F_START").Add("FLATA", Bytes(4096, 62)).Add("FLATB", Bytes(4096, 63)).Add("F_END");
     if (sprites) {
         w.Add("S_START");
-        w.Add("ZZZZA0", Solid(30)).Add("AAAAA0", Solid(40)).Add("MMMMA0", Solid(50));
-        w.Add("LONGSPR1", Solid(55));
+        w.Add("ZZZZA0", SolidPicture(30)).Add("AAAAA0", SolidPicture(40)).Add("MMMMA0", SolidPicture(50));
+        w.Add("LONGSPR1", SolidPicture(55));
         if (send) w.Add("S_END");
     }
-    w.Add("AFTER", Solid(57));
+    w.Add("AFTER", SolidPicture(57));
     return w;
 }
 

@@ -12,13 +12,6 @@ using namespace fixture;
 
 namespace {
 
-Bytes Solid(int colour) {
-    Picture p;
-    p.width = p.height = 8;
-    p.pixels.assign(64, colour);
-    return PackPicture(p);
-}
-
 Bytes Text(const std::string &s) {
     return Bytes(s.begin(), s.end());
 }
@@ -29,7 +22,11 @@ ChildResult RunViewer(const std::string &dir, const std::string &args, const std
                       const std::string &script) {
     Wad w("IWAD");
     w.Add("PLAYPAL", MakePalette());
-    w.Add("S_START").Add("ZZZZA0", Solid(30)).Add("AAAAA0", Solid(40)).Add("MMMMA0", Solid(50)).Add("S_END");
+    w.Add("S_START")
+        .Add("ZZZZA0", SolidPicture(30))
+        .Add("AAAAA0", SolidPicture(40))
+        .Add("MMMMA0", SolidPicture(50))
+        .Add("S_END");
     w.Write(dir + "/FIX.WAD");
     WriteFile(dir + "/input.txt", Text(script));
     return RunCommand("TALVERIN_DISPLAY=headless TALVERIN_INPUT=input.txt " TALVERIN_BINARY_DIR
