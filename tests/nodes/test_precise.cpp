@@ -44,21 +44,22 @@ class PreciseTest : public SaveTest {
     NodeFaults faults[2];
 };
 
+// An L-shaped room whose inner wall x = 133 crosses the floor's wall
+// (128, 0)-(256, 0) 5 units from its end.
+LevelData LRoom() {
+    return MakeLevel({{0, 0}, {0, 256}, {133, 256}, {133, 128}, {256, 128}, {256, 0}, {128, 0}},
+                     {{0, 1, 0, -1}, {1, 2, 0, -1}, {2, 3, 0, -1}, {3, 4, 0, -1}, {4, 5, 0, -1}, {5, 6, 0, -1},
+                      {6, 0, 0, -1}},
+                     1);
+}
+
 } // namespace
 
 TEST_F(PreciseTest, ASegCrossingAPartitionNearItsEndIsCut) {
     // An L-shaped room whose inner wall x = 133 crosses the floor's wall
     // (128, 0)-(256, 0) 5 units from its end: the written mode leaves that
     // wall whole, 5 units across the partition.
-    LevelData l = MakeLevel({{0, 0}, {0, 256}, {133, 256}, {133, 128}, {256, 128}, {256, 0}, {128, 0}},
-                            {{0, 1, 0, -1},
-                             {1, 2, 0, -1},
-                             {2, 3, 0, -1},
-                             {3, 4, 0, -1},
-                             {4, 5, 0, -1},
-                             {5, 6, 0, -1},
-                             {6, 0, 0, -1}},
-                            1);
+    LevelData l = LRoom();
     BuildBoth(l);
     EXPECT_GT(faults[0].acrossseg, 0) << faults[0].Line();
     EXPECT_TRUE(faults[1].Clean()) << faults[1].Line();
@@ -126,15 +127,7 @@ TEST_F(PreciseTest, ALineDefThroughABlockCornerIsListedInThatBlock) {
 TEST_F(PreciseTest, TheOptionReachesEverySaveAndTheWrittenModeStaysTheDefault) {
     // A level where the modes differ: the same file as before with the
     // option off, another with it on; REJECT is all zero in both.
-    LevelData l = MakeLevel({{0, 0}, {0, 256}, {133, 256}, {133, 128}, {256, 128}, {256, 0}, {128, 0}},
-                            {{0, 1, 0, -1},
-                             {1, 2, 0, -1},
-                             {2, 3, 0, -1},
-                             {3, 4, 0, -1},
-                             {4, 5, 0, -1},
-                             {5, 6, 0, -1},
-                             {6, 0, 0, -1}},
-                            1);
+    LevelData l = LRoom();
     Saved before = BuildAndSave(l);
     ForgetLevelData();
     BuildBoth(l);
