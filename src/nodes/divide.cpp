@@ -60,16 +60,17 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
 // Divides region r by the line of its seg best into the two (empty) child
 // regions, in list order: each seg goes to the side of its start, a seg cut
 // in two sends its second piece to the other side.
-void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode) {
+void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode, Plan *plan) {
     const int n = r.n();
     const Line l = LineOf(r.xy[size_t(best)]);
+    const bool ahead = mode == DIVIDE_AHEAD;
     // Sides first, to size the two lists; then the cuts, in list order.
     Vec<Side> &sides = s.sides;
     Vec<int32_t> &cutx = s.cutx, &cuty = s.cuty;
     sides.resize(size_t(n));
     cutx.resize(size_t(n));
     cuty.resize(size_t(n));
-    size_t n1 = 0, n2 = 0;
+    size_t n1 = 0, n2 = 0, ncut = 0;
     for (int k = 0; k < n; k++) {
         int nx = 0, ny = 0;
         Side side = Classify(l, r.xy[size_t(k)], &nx, &ny);
@@ -80,62 +81,132 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
         bool start1 = side == SIDE_1 || side == SPLIT_1_2;
         if (start1 || cut) n1++;
         if (!start1 || cut) n2++;
+        ncut += cut;
     }
-    const bool search = mode != DIVIDE_REPLAY; // the children will be searched here
     for (int c = 0; c < 2; c++) {
         size_t m = c == 0 ? n1 : n2;
-        child[c]->seg.reserve(m), child[c]->xy.reserve(m);
-        if (search) child[c]->line.reserve(m);
+        child[c]->seg.reserve(m), child[c]->xy.reserve(m), child[c]->line.reserve(m);
         s.part[c].assign(size_t(n), -1);
     }
     s.dest.resize(size_t(n));
     s.cuts.clear();
+    s.cuts.reserve(ncut);
+
+    // Ahead of the build the pieces are made first, so that nothing is cut
+    // when memory runs out.
+    Vec<SEPtr> &pieces = s.pieces;
+    if (ahead) {
+        plan->cuts.clear();
+        plan->cuts.reserve(ncut);
+        pieces.clear();
+        pieces.reserve(ncut);
+        try {
+            for (size_t i = 0; i < ncut; i++)
+                pieces.push_back(static_cast<SEPtr>(GetFarMemory(sizeof(Seg))));
+        } catch (const std::bad_alloc &) {
+            for (SEPtr piece : pieces)
+                FreeFarMemory(piece);
+            pieces.clear();
+            throw;
+        }
+    }
 
     bool whole = false; // a seg left whole for want of a vertex number
-    for (int k = 0; k < n; k++) {
-        SEPtr seg = r.seg[size_t(k)];
-        const XY &xy = r.xy[size_t(k)];
-        Side side = sides[size_t(k)];
-        bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
-        int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
-        Region &here = *child[h], &there = *child[1 - h];
-        s.part[h][size_t(k)] = here.n();
-        int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
-        // The cut point's vertex, when the segs themselves are cut and the
-        // new piece still has a seg number.
-        int32_t vertex = -1;
-        if (cut && mode != DIVIDE_PLAN && b.segs < kMostObjects) {
-            vertex = NewVertex(nx, ny);
-            if (vertex >= 0) b.segs++;
+    try {
+        for (int k = 0; k < n; k++) {
+            SEPtr seg = r.seg[size_t(k)];
+            const XY &xy = r.xy[size_t(k)];
+            Side side = sides[size_t(k)];
+            bool cut = side == SPLIT_1_2 || side == SPLIT_2_1;
+            int h = (side == SIDE_1 || side == SPLIT_1_2) ? 0 : 1; // the child of the seg's start
+            Region &here = *child[h], &there = *child[1 - h];
+            s.part[h][size_t(k)] = here.n();
+            int nx = cutx[size_t(k)], ny = cuty[size_t(k)];
+            // The cut point's vertex, when the new piece still has a seg
+            // number (ahead of the build: all are counted when cut).
+            int32_t vertex = -1;
+            if (cut && !ahead && b.segs < kMostObjects) {
+                vertex = NewVertex(nx, ny);
+                if (vertex >= 0) b.segs++;
+            }
+            if (!cut || (!ahead && vertex < 0)) {
+                // No vertex or seg number left: the level is refused, the seg
+                // stays whole.
+                if (cut) NodesTooLarge = 1, whole = true;
+                s.dest[size_t(k)] = here.n() * 2 + h;
+                here.Add(seg, xy, r.line[size_t(k)]);
+                continue;
+            }
+            s.dest[size_t(k)] = -1;
+            s.part[1 - h][size_t(k)] = there.n();
+            XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
+            here.Add(seg, head, b.lines.Number(head));
+            SEPtr piece;
+            if (ahead) {
+                piece = pieces[s.cuts.size()];
+                plan->cuts.push_back({static_cast<int16_t>(nx), static_cast<int16_t>(ny)});
+            } else {
+                piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+                piece->start = static_cast<int16_t>(vertex);
+                piece->end = seg->end;
+                piece->angle = seg->angle;
+                piece->linedef = seg->linedef;
+                piece->flip = seg->flip;
+                piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+                seg->end = piece->start;
+                b.Progress(KIND_VERTEX);
+            }
+            s.cuts.push_back(k);
+            there.Add(piece, tail, b.lines.Number(tail));
         }
-        if (!cut || (mode != DIVIDE_PLAN && vertex < 0)) {
-            // No vertex or seg number left: the level is refused, the seg
-            // stays whole.
-            if (cut) NodesTooLarge = 1, whole = true;
-            s.dest[size_t(k)] = here.n() * 2 + h;
-            here.Add(seg, xy, search ? r.line[size_t(k)] : 0);
-            continue;
-        }
-        s.cuts.push_back(k);
-        s.dest[size_t(k)] = -1;
-        s.part[1 - h][size_t(k)] = there.n();
-        XY head = {xy.x1, xy.y1, nx, ny}, tail = {nx, ny, xy.x2, xy.y2};
-        here.Add(seg, head, search ? b.lines.Number(head) : 0);
-        SEPtr piece = nullptr;
-        if (mode != DIVIDE_PLAN) {
-            piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-            piece->start = static_cast<int16_t>(vertex);
+    } catch (const std::bad_alloc &) {
+        // Only ahead of the build (elsewhere running out ends the program):
+        // no seg has been touched yet.
+        for (SEPtr piece : pieces)
+            FreeFarMemory(piece);
+        pieces.clear();
+        child[0]->Clear();
+        child[1]->Clear();
+        throw;
+    }
+
+    if (ahead && ncut > 0) {
+        // Every piece is had: the segs are cut, with the standing numbers of
+        // their vertices.
+        int32_t first = b.aheadvertices.fetch_add(int32_t(ncut));
+        if (b.vertexbase + first + int32_t(ncut) > kMostObjects ||
+            b.aheadsegs.fetch_add(int32_t(ncut)) + int32_t(ncut) > kMostObjects)
+            b.toolarge = true;
+        plan->firstcut = first;
+        for (size_t i = 0; i < ncut; i++) {
+            int k = s.cuts[i];
+            SEPtr seg = r.seg[size_t(k)], piece = pieces[i];
+            const XY &xy = r.xy[size_t(k)];
+            int32_t vertex = b.vertexbase + first + int32_t(i);
+            piece->start = static_cast<int16_t>(vertex <= kMostObjects ? vertex : -1);
             piece->end = seg->end;
             piece->angle = seg->angle;
             piece->linedef = seg->linedef;
             piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
+            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(cutx[size_t(k)] - xy.x1, cuty[size_t(k)] - xy.y1));
             seg->end = piece->start;
         }
-        there.Add(piece, tail, search ? b.lines.Number(tail) : 0);
-        if (mode != DIVIDE_PLAN) b.Progress(KIND_VERTEX);
+        pieces.clear();
     }
-    if (search && !whole) DeriveChildren(s, r, child);
+    if (whole) return;
+    if (!ahead) {
+        DeriveChildren(s, r, child);
+        return;
+    }
+    try {
+        DeriveChildren(s, r, child);
+    } catch (const std::bad_alloc &) {
+        // The children are searched without their sorted ends and trees,
+        // which their search makes; this thread stops after this region.
+        for (int c = 0; c < 2; c++)
+            child[c]->sorted = child[c]->hastree = false;
+        s.starved = true;
+    }
 }
 
 } // namespace nodes

@@ -316,6 +316,7 @@ struct Candidate {
 
 // Buffers of one thread's searches and divisions, reused from region to
 // region, and the regions it has released.
+struct PlanStore;
 struct Scratch {
     Vec<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
@@ -333,16 +334,40 @@ struct Scratch {
     Vec<int32_t> dest;    // a seg not cut: its index in its child times 2, plus the child; -1 if cut
     Vec<int32_t> cuts;    // the segs cut
     Vec<int32_t> nodecount;
+    Vec<SEPtr> pieces; // the second parts of the segs cut, made before any seg is touched
+
+    // A planning thread whose memory ran out after it had begun cutting:
+    // it finishes the division and stops.
+    bool starved = false;
 
     Vec<Region *> spare;
+    PlanStore *plans = nullptr; // where this thread's plans are kept (the threaded build)
+};
+
+// A point where a seg was cut ahead of the build, for the vertex to be made
+// there in the one-thread build's order.
+struct CutPoint {
+    int16_t x, y;
 };
 
 class PlanPool;
+struct PlanStore;
 
 // State of one build: line numbers, the regions, the threads.
 struct Builder {
     LineTable lines;
     int32_t segs = 0; // segs there are, in regions and sub-sectors
+
+    // The threaded build cuts segs on any thread.  A cut point's vertex gets
+    // a number to stand for it at once (vertexbase and up, in the order the
+    // threads cut), and its own number when the building thread makes the
+    // vertices in the one-thread order; the segs are renumbered at the end.
+    // Too many vertices or segs for the level refuses it, as in the
+    // one-thread build.
+    int32_t vertexbase = 0;
+    std::atomic<int32_t> aheadvertices{0}, aheadsegs{0};
+    std::atomic<bool> toolarge{false};
+    Vec<int16_t> vertexnumber; // the vertex made for each standing number (less vertexbase)
     Scratch main; // the calling thread's
     std::unique_ptr<PlanPool> pool;
 
@@ -383,12 +408,30 @@ struct Builder {
 
 // A node of the tree as planned ahead: the partition chosen for a region
 // and the plans of its two children.
+// What the building thread needs from a planned region: for a node, the
+// partition and the children's boxes; for a sub-sector, its segs; for
+// either, the points cut there, whose vertices it makes.
 struct Plan {
     Region *region; // until it is searched and divided
     int32_t lines;  // line numbers given when the region was made
     int best = -1;
     Plan *child[2] = {nullptr, nullptr};
-    int state = 0; // 0 waiting, 1 under way, 2 done
+    // 0 waiting, 1 under way, 2 done.  Taken (0 to 1) under the pool's
+    // lock; a plan's results are read once it is seen done.
+    std::atomic<int> state{0};
+
+    SEPtr partition = nullptr; // the partition's seg, also when no child was made
+    Line line{};
+    int16_t box[2][4] = {}; // minx, maxx, miny, maxy of each child
+    SEPtr ssector = nullptr; // a sub-sector's segs, linked in order
+    Vec<CutPoint> cuts;
+    int32_t firstcut = 0; // the standing number of the first cut's vertex
+};
+
+// The plans of one thread, made without a lock, kept until the end of the
+// build.
+struct PlanStore {
+    std::deque<Plan, Counted<Plan>> plans;
 };
 
 // Regions smaller than this are planned with all their descendants at once.
@@ -418,20 +461,20 @@ class PlanPool {
     std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<Plan *, Counted<Plan *>> queue_;
-    std::deque<Plan, Counted<Plan>> plans_;
-    int sleeping_ = 0;     // threads waiting for work
-    bool waiting_ = false; // the building thread waits for a plan
+    std::vector<std::unique_ptr<PlanStore>> stores_; // the building thread's, then one per thread
+    int sleeping_ = 0;                 // threads waiting for work
+    std::atomic<bool> waiting_{false}; // the building thread waits for a plan
     bool stop_ = false;
     std::atomic<bool> cancel_{false};
     std::vector<std::thread> threads_;
 
-    Plan *NewPlan(Region *r, int32_t lines);
+    Plan *NewPlan(Scratch &s, Region *r, int32_t lines);
     void Queue(Plan *p);
-    void Finish(Plan *p, Plan *const kids[2], int state);
+    void Finish(Plan *p, Plan *const kids[2], int state, bool wake = true);
     bool Run(Plan *p, Scratch &s);
     bool RunAll(Plan *p, Scratch &s);
     void Plan1(Plan *p, Scratch &s, Plan *kids[2]);
-    void Work();
+    void Work(PlanStore *store);
 };
 
 // ---- Across the files ---------------------------------------------------------
@@ -458,11 +501,13 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
 
 // How Divide treats a region's segs.
 enum DivideMode {
-    DIVIDE_BUILD,  // the one-thread build: segs cut, line numbers, sorted ends and trees
-    DIVIDE_PLAN,   // ahead of the build, on any thread: no seg touched, line numbers, sorted ends and trees
-    DIVIDE_REPLAY, // the build of a planned region: segs cut, nothing for a search
+    DIVIDE_BUILD, // the one-thread build: segs cut, vertices made, line numbers, sorted ends and trees
+    DIVIDE_AHEAD, // the threaded build, on any thread: segs cut with standing vertex numbers, the cut
+                  // points kept in plan; nothing is touched before all memory is had, so that running
+                  // out throws std::bad_alloc with the region as it was
 };
-void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode);
+void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode,
+            Plan *plan = nullptr);
 
 // output.cpp: a sub-sector of the segs of seglist, appended to the results
 // (without the progress counters); its number.

@@ -1,15 +1,18 @@
-// Planning the tree ahead of its building, on other threads.  Each thread
-// searches a region, divides it without touching a seg and queues the
-// children.  The calling thread then builds the tree in its order, cutting
-// the segs and making the vertices, sub-sectors and nodes as the one-thread
-// build does; it plans a region itself when no thread has begun it.  A plan
-// depends only on the region's coordinates, and those are the same however
+// Building the tree on several threads.  Each thread searches a region,
+// divides it, cutting its segs, and queues the children; a region holding
+// no partition is linked into the segs of a sub-sector.  The vertices at the
+// cut points get standing numbers as they are cut.  The calling thread
+// follows the tree in the one-thread build's order, making the vertices of
+// each region's cuts, its node or its sub-sector, as the one-thread build
+// does, and then gives the segs their vertices' own numbers; it works on a
+// region itself when no thread has begun it.  A region's partition and
+// division depend only on its coordinates, and those are the same however
 // the work is shared, so the result is the same for any number of threads.
 //
 // A thread that cannot be started, or that runs out of memory, only means
-// fewer threads: a thread out of memory gives back the plans it had not
-// finished and stops, and the building thread plans them itself, where
-// running out of memory ends the program as anywhere else.
+// fewer threads: a thread out of memory before it cuts gives back the
+// regions it had not finished and stops, and the building thread does them
+// itself, where running out of memory ends the program as anywhere else.
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -22,19 +25,23 @@ namespace nodes {
 
 // Starts one planning thread, or throws std::system_error as the system
 // does when it has no thread to give (also when a test says so).
-static std::thread StartThread(PlanPool *pool, void (PlanPool::*work)()) {
+static std::thread StartThread(PlanPool *pool, void (PlanPool::*work)(PlanStore *), PlanStore *store) {
     if (NodesThreadsAllowed == 0)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                                 "no thread to start");
     if (NodesThreadsAllowed > 0) NodesThreadsAllowed--;
-    return std::thread(work, pool);
+    return std::thread(work, pool, store);
 }
 
 PlanPool::PlanPool(Builder &b, int workers) : b_(b) {
     threads_.reserve(size_t(workers));
+    stores_.reserve(size_t(workers) + 1);
+    stores_.push_back(std::make_unique<PlanStore>());
+    b.main.plans = stores_[0].get();
     for (int i = 0; i < workers; i++) {
+        stores_.push_back(std::make_unique<PlanStore>());
         try {
-            threads_.push_back(StartThread(this, &PlanPool::Work));
+            threads_.push_back(StartThread(this, &PlanPool::Work, stores_.back().get()));
         } catch (const std::system_error &) {
             break;
         }
@@ -56,16 +63,22 @@ PlanPool::~PlanPool() {
 }
 
 Plan *PlanPool::Start(Region *r, int32_t lines) {
+    Plan *p = NewPlan(b_.main, r, lines);
     std::lock_guard<std::mutex> lock(mutex_);
-    Plan *p = NewPlan(r, lines);
     Queue(p);
     return p;
 }
 
+// The building thread says it waits before it looks at the state, and a
+// thread finishing a plan sets the state before it looks whether to wake it
+// (both in one order for all threads): so one of the two sees the other.
 void PlanPool::Wait(Plan *p, Scratch &mine) {
+    if (p->state.load(std::memory_order_acquire) == 2) return;
     std::unique_lock<std::mutex> lock(mutex_);
+    waiting_ = true;
     while (p->state != 2) {
         if (p->state == 0) {
+            waiting_ = false;
             auto at = std::find(queue_.begin(), queue_.end(), p);
             if (at != queue_.end()) queue_.erase(at);
             p->state = 1;
@@ -74,15 +87,18 @@ void PlanPool::Wait(Plan *p, Scratch &mine) {
             Run(p, mine);
             return;
         }
-        waiting_ = true;
         done_.wait(lock);
-        waiting_ = false;
     }
+    waiting_ = false;
 }
 
-Plan *PlanPool::NewPlan(Region *r, int32_t lines) {
-    plans_.push_back(Plan{r, lines});
-    return &plans_.back();
+// Without a lock: each thread has its own store.
+Plan *PlanPool::NewPlan(Scratch &s, Region *r, int32_t lines) {
+    s.plans->plans.emplace_back();
+    Plan &p = s.plans->plans.back();
+    p.region = r;
+    p.lines = lines;
+    return &p;
 }
 
 // With the lock held.  A plan that finds no room in the queue waits for the
@@ -98,12 +114,16 @@ void PlanPool::Queue(Plan *p) {
 }
 
 // Publishes p's state: 2 with its children's plans, or 0 (given back, for
-// the building thread to plan).
-void PlanPool::Finish(Plan *p, Plan *const kids[2], int state) {
-    std::lock_guard<std::mutex> lock(mutex_);
+// the building thread to plan).  The descendants of a small region are
+// published without waking the building thread: it cannot wait for them
+// before the region itself, which is published last.
+void PlanPool::Finish(Plan *p, Plan *const kids[2], int state, bool wake) {
     if (state == 2) p->child[0] = kids[0], p->child[1] = kids[1];
     p->state = state;
-    if (waiting_) done_.notify_all();
+    if (wake && waiting_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+    }
 }
 
 // Plans p (state 1), and all its descendants when the region is small.
@@ -118,14 +138,14 @@ bool PlanPool::Run(Plan *p, Scratch &s) {
         Finish(p, nullptr, 0);
         return false;
     }
-    bool ok = true;
+    bool ok = !s.starved;
     if (alone) {
         for (Plan *k : kids)
             if (k) {
                 if (ok)
                     ok = RunAll(k, s);
                 else
-                    Finish(k, nullptr, 0);
+                    Finish(k, nullptr, 0, false);
             }
     } else {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -145,59 +165,75 @@ bool PlanPool::RunAll(Plan *p, Scratch &s) {
     try {
         Plan1(p, s, kids);
     } catch (const std::bad_alloc &) {
-        Finish(p, nullptr, 0);
+        Finish(p, nullptr, 0, false);
         return false;
     }
-    bool ok = true;
+    bool ok = !s.starved;
     for (Plan *k : kids)
         if (k) {
             if (ok)
                 ok = RunAll(k, s);
             else
-                Finish(k, nullptr, 0);
+                Finish(k, nullptr, 0, false);
         }
-    Finish(p, kids, 2);
+    Finish(p, kids, 2, false);
     return ok;
 }
 
-// Searches and divides p's region, giving the children's plans (not yet
-// published, under way).  When memory runs out (on a planning thread) it
-// throws std::bad_alloc and leaves p as it was.
+// Searches and divides p's region, cutting its segs, giving the children's
+// plans (not yet published, under way).  When memory runs out (on a
+// planning thread) before any seg is cut it throws std::bad_alloc and leaves
+// p as it was.
 void PlanPool::Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
     Region *r = p->region;
-    int best = cancel_ ? -1 : FindInRegion(s, *r, p->lines);
+    int best = (cancel_ || b_.toolarge) ? -1 : FindInRegion(s, *r, p->lines);
     Plan *made[2] = {nullptr, nullptr};
     if (best >= 0) {
         Region *child[2] = {nullptr, nullptr};
         try {
             child[0] = b_.NewRegion(s);
             child[1] = b_.NewRegion(s);
-            Divide(b_, s, *r, best, child, DIVIDE_PLAN);
-            if (child[0]->n() == 0 || child[1]->n() == 0) {
-                b_.FreeRegion(s, child[0]);
-                b_.FreeRegion(s, child[1]);
-            } else {
-                int32_t lines = b_.lines.Count();
-                std::lock_guard<std::mutex> lock(mutex_);
-                made[0] = NewPlan(child[0], lines);
-                made[1] = NewPlan(child[1], lines);
-                made[0]->state = made[1]->state = 1;
-            }
+            // The children's plans are had before any seg is cut.
+            made[0] = NewPlan(s, nullptr, 0);
+            made[1] = NewPlan(s, nullptr, 0);
+            Divide(b_, s, *r, best, child, DIVIDE_AHEAD, p);
         } catch (const std::bad_alloc &) {
             for (Region *c : child)
                 if (c) b_.FreeRegion(s, c);
             throw;
         }
-    }
+        p->partition = r->seg[size_t(best)];
+        p->line = LineOf(r->xy[size_t(best)]);
+        if (child[0]->n() == 0 || child[1]->n() == 0) {
+            // Cannot happen while both sides are counted non-empty; should
+            // it, the region is kept whole (no seg was cut, so one list holds
+            // them all in their order).
+            p->ssector = LinkRegion(child[0]->n() ? *child[0] : *child[1]);
+            b_.FreeRegion(s, child[0]);
+            b_.FreeRegion(s, child[1]);
+            made[0] = made[1] = nullptr;
+        } else {
+            for (int c = 0; c < 2; c++)
+                RegionBox(*child[c], &p->box[c][0], &p->box[c][1], &p->box[c][2], &p->box[c][3]);
+            int32_t lines = b_.lines.Count();
+            for (int c = 0; c < 2; c++) {
+                made[c]->region = child[c];
+                made[c]->lines = lines;
+                made[c]->state = 1;
+            }
+        }
+    } else
+        p->ssector = LinkRegion(*r);
     p->region = nullptr;
     p->best = best;
     kids[0] = made[0], kids[1] = made[1];
     b_.FreeRegion(s, r);
 }
 
-void PlanPool::Work() {
+void PlanPool::Work(PlanStore *store) {
     MarkHelperThread();
     Scratch mine;
+    mine.plans = store;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         sleeping_++;

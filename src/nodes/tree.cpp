@@ -41,32 +41,24 @@
 // list from the LineDefs.  This file builds the tree.
 #include <memory>
 
+#include "levels/levels.h"
 #include "memory/memory.h"
 #include "nodes/internal.h"
 #include "nodes/nodes.h"
 
 namespace nodes {
 
-// Makes the node or sub-sector of region r, which it releases.  With plan
-// (the threaded build) the partition comes from the plan, else from a search
+// Makes the node or sub-sector of region r, which it releases, from a search
 // made here.
-static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan *plan) {
-    int best = -1;
+static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
     // A level refused as too large needs no more partitions.
-    if (NodesTooLarge)
-        best = -1;
-    else if (plan) {
-        b.pool->Wait(plan, b.main);
-        best = plan->best;
-    } else if (!b.pool)
-        best = FindInRegion(b.main, *r, b.lines.Count());
+    int best = NodesTooLarge ? -1 : FindInRegion(b.main, *r, b.lines.Count());
     Chosen(*r, best);
     if (best < 0) {
         *node_r = nullptr;
         *ssector_r = static_cast<uint16_t>(MakeSSector(LinkRegion(*r)) | NF_SSECTOR);
         b.Progress(KIND_SSECTOR);
         b.FreeRegion(b.main, r);
-        if (NodesTooLarge && b.pool) b.pool->Cancel();
         return 0;
     }
     Line l = LineOf(r->xy[size_t(best)]);
@@ -81,9 +73,8 @@ static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan 
     node->num = 0;
 
     Region *child[2] = {b.NewRegion(b.main), b.NewRegion(b.main)};
-    Divide(b, b.main, *r, best, child, b.pool ? DIVIDE_REPLAY : DIVIDE_BUILD);
+    Divide(b, b.main, *r, best, child, DIVIDE_BUILD);
     b.FreeRegion(b.main, r);
-    if (NodesTooLarge && b.pool) b.pool->Cancel();
 
     if (child[0]->n() == 0 || child[1]->n() == 0) {
         // Cannot happen while both sides are counted non-empty; should it,
@@ -101,11 +92,67 @@ static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r, Plan 
 
     RegionBox(*child[0], &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
     RegionBox(*child[1], &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    Build(b, &node->node1, &node->child1, child[0], plan ? plan->child[0] : nullptr);
-    Build(b, &node->node2, &node->child2, child[1], plan ? plan->child[1] : nullptr);
+    Build(b, &node->node1, &node->child1, child[0]);
+    Build(b, &node->node2, &node->child2, child[1]);
     *node_r = node;
     *ssector_r = 0;
     return 1;
+}
+
+// The same from a plan of the threaded build, whose segs are already cut:
+// the vertices of its cut points, then its node or sub-sector.
+static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
+    b.pool->Wait(plan, b.main);
+    if (plan->partition) lastnodeline = plan->partition;
+    if (b.toolarge) NodesTooLarge = 1;
+    size_t ncut = plan->cuts.size();
+    if (ncut > 0) {
+        size_t at = size_t(plan->firstcut);
+        if (b.vertexnumber.size() < at + ncut) b.vertexnumber.resize(at + ncut, -1);
+        for (size_t i = 0; i < ncut; i++) {
+            int32_t vertex = NodesTooLarge ? -1 : NewVertex(plan->cuts[i].x, plan->cuts[i].y);
+            if (vertex < 0) NodesTooLarge = 1;
+            b.vertexnumber[at + i] = static_cast<int16_t>(vertex);
+            b.Progress(KIND_VERTEX);
+        }
+        Vec<CutPoint>().swap(plan->cuts);
+    }
+    if (NodesTooLarge) b.pool->Cancel();
+    if (!plan->child[0]) {
+        *node_r = nullptr;
+        *ssector_r = static_cast<uint16_t>(MakeSSector(plan->ssector) | NF_SSECTOR);
+        b.Progress(KIND_SSECTOR);
+        return 0;
+    }
+    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
+    node->x = static_cast<int16_t>(plan->line.x);
+    node->y = static_cast<int16_t>(plan->line.y);
+    node->dx = static_cast<int16_t>(plan->line.dx);
+    node->dy = static_cast<int16_t>(plan->line.dy);
+    node->minx1 = plan->box[0][0], node->maxx1 = plan->box[0][1];
+    node->miny1 = plan->box[0][2], node->maxy1 = plan->box[0][3];
+    node->minx2 = plan->box[1][0], node->maxx2 = plan->box[1][1];
+    node->miny2 = plan->box[1][2], node->maxy2 = plan->box[1][3];
+    node->node1 = node->node2 = nullptr;
+    node->child1 = node->child2 = 0;
+    node->num = 0;
+    Emit(b, &node->node1, &node->child1, plan->child[0]);
+    Emit(b, &node->node2, &node->child2, plan->child[1]);
+    *node_r = node;
+    *ssector_r = 0;
+    return 1;
+}
+
+// The segs from first on get the own numbers of the vertices cut ahead.
+static void RenumberVertices(Builder &b, SEPtr first) {
+    const int32_t base = b.vertexbase, count = int32_t(b.vertexnumber.size());
+    const int16_t *number = b.vertexnumber.data();
+    for (SEPtr s = first; s; s = s->next) {
+        int32_t k = s->start - base;
+        if (k >= 0 && k < count) s->start = number[k];
+        k = s->end - base;
+        if (k >= 0 && k < count) s->end = number[k];
+    }
 }
 
 } // namespace nodes
@@ -119,25 +166,24 @@ int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
     // without a search.
     b.segs = NumSegs + r->n();
     if (b.segs > kMostObjects) NodesTooLarge = 1;
-    Plan *plan = nullptr;
     if (NodesThreads > 1 && r->n() >= kPlanAlone && !NodesTooLarge) {
         // Without a thread to plan on, the tree is built here alone.
         std::unique_ptr<PlanPool> pool = std::make_unique<PlanPool>(b, NodesThreads - 1);
         if (pool->Threads() > 0) {
-            // The plan starts from a copy of the region, without the segs.
             b.lines.Share();
             b.shared = true;
+            b.vertexbase = NumVertexes;
+            b.aheadsegs = b.segs;
             b.pool = std::move(pool);
-            Region *copy = b.NewRegion(b.main);
-            copy->seg.assign(size_t(r->n()), nullptr);
-            copy->xy = r->xy;
-            copy->line = r->line;
-            copy->anyzero = r->anyzero;
-            plan = b.pool->Start(copy, b.lines.Count());
+            SEPtr last = LastSeg;
+            int made = Emit(b, node_r, ssector_r, b.pool->Start(r, b.lines.Count()));
+            b.pool.reset();
+            if (!NodesTooLarge) RenumberVertices(b, last ? last->next : Segs);
+            b.FinishProgress();
+            return made;
         }
     }
-    int made = Build(b, node_r, ssector_r, r, plan);
-    b.pool.reset();
+    int made = Build(b, node_r, ssector_r, r);
     b.FinishProgress();
     return made;
 }
