@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times talverin-bsp on every level of a WAD against Debian's zdbsp on the
-# same WAD, alternating the two in one run, and prints the median of each,
-# their ratio, and per level the median time of each and their ratio.
+# Times talverin-bsp on every level of a WAD (ExMy or MAPxx) against
+# Debian's zdbsp on the same WAD, alternating the two in one run, and prints
+# the median of each, their ratio, and per level the median time of each and
+# their ratio.
 #
 #   bench/bsp_vs_zdbsp.sh [ROUNDS] [WAD] [TALVERIN-BSP OPTIONS, e.g. -j 1]
 #                         (defaults: 5, freedoom1.wad)
@@ -18,6 +19,8 @@ shift $(( $# < 2 ? $# : 2 ))
 bsp="$top/build/talverin-bsp"
 [ -x "$bsp" ] || { echo "build talverin-bsp first (scripts/build.sh)"; exit 1; }
 command -v zdbsp >/dev/null || { echo "zdbsp is missing (apt-get install zdbsp)"; exit 1; }
+[ -f "$wad" ] || { echo "no such WAD file: $wad"; exit 1; }
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "ROUNDS must be a positive number, not \"$rounds\""; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,11 +34,13 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 for r in $(seq "$rounds"); do
   sync
   t0=$(now)
-  zdbsp -R -o "$work/zd.wad" "$wad" >"$work/zd.$r" 2>&1
+  zdbsp -R -o "$work/zd.wad" "$wad" >"$work/zd.$r" 2>&1 || {
+    echo "zdbsp failed on $wad (status $?):"; tr '\r' '\n' <"$work/zd.$r" | grep -v 'BSP:' | tail -5 || true; exit 1; }
   t1=$(now)
   sync
   t2=$(now)
-  "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1
+  "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1 || {
+    echo "talverin-bsp failed on $wad (status $?):"; grep -v '^Loading\|^   \[' "$work/bsp.$r" | tail -5 || true; exit 1; }
   t3=$(now)
   echo "$t1 - $t0" | bc -l >>"$work/zd.times"
   echo "$t3 - $t2" | bc -l >>"$work/bsp.times"
@@ -48,21 +53,22 @@ echo
 printf 'median of %d rounds: zdbsp %.3f s, talverin-bsp %.3f s, ratio talverin-bsp/zdbsp %.2f\n' \
   "$rounds" "$zd" "$ours" "$(echo "$ours / $zd" | bc -l)"
 echo
-# zdbsp prints "----ExMy----" and then "   0.009 seconds." for each level.
+# zdbsp prints "----ExMy----" (or "----MAPxx----") and then "   0.009 seconds."
+# for each level.
 for r in $(seq "$rounds"); do
-  tr '\r' '\n' <"$work/zd.$r" | awk '/^----E[0-9]M[0-9]----/ { l = substr($0, 5, 4) }
+  tr '\r' '\n' <"$work/zd.$r" | awk '/^----(E[0-9]M[0-9]|MAP[0-9][0-9])----$/ { l = substr($0, 5, length($0) - 8) }
     / seconds\.$/ && l != "" { print l, $1; l = "" }' >"$work/zdlevels.$r"
 done
 echo "per level (median seconds): talverin-bsp, zdbsp, ratio"
 sumours=0
 sumzd=0
-for level in $(grep -ho '^E[0-9]M[0-9]' "$work/bsp.1"); do
+for level in $(grep -o '^\(E[0-9]M[0-9]\|MAP[0-9][0-9]\):' "$work/bsp.1" | tr -d :); do
   t=$(grep -h "^$level:" "$work"/bsp.* | sed 's/.*, \([0-9.]*\) s$/\1/' | median)
   z=$(grep -h "^$level " "$work"/zdlevels.* | awk '{ print $2 }' | median)
   sumours=$(echo "$sumours + $t" | bc -l)
   sumzd=$(echo "$sumzd + $z" | bc -l)
   ratio=$(echo "if ($z > 0) $t / $z else 0" | bc -l)
-  printf '  %s %s %.3f %.3f %.2f\n' "$level" "$(grep -h "^$level:" "$work/bsp.1" | sed 's/^E[0-9]M[0-9]: //; s/, [0-9.]* s$//' | awk '{ printf "(%5d LineDefs)", $1 }')" "$t" "$z" "$ratio"
+  printf '  %s %s %.3f %.3f %.2f\n' "$level" "$(grep -h "^$level:" "$work/bsp.1" | sed 's/^[EMAP0-9]*: //; s/, [0-9.]* s$//' | awk '{ printf "(%5d LineDefs)", $1 }')" "$t" "$z" "$ratio"
 done
 printf '  sum of the levels: talverin-bsp %.3f s, zdbsp %.3f s, ratio %.2f\n' "$sumours" "$sumzd" \
   "$(echo "$sumours / $sumzd" | bc -l)"
