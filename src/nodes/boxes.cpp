@@ -12,7 +12,7 @@
 namespace nodes {
 
 // Most segs in a leaf of the tree.
-constexpr int kLeafSegs = 4;
+constexpr int kLeafSegs = 12;
 
 // The subtree over the segs order[lo .. hi), appended to the tree's nodes.
 static void BuildBoxes(const Region &r, BoxTree &t, const Vec<int32_t> &mx,

@@ -178,7 +178,7 @@ struct BoxTree {
 };
 
 // Regions smaller than this are searched without a tree of boxes.
-constexpr int kTreeMin = 48;
+constexpr int kTreeMin = 128;
 
 // ---- Regions ------------------------------------------------------------------
 

@@ -134,6 +134,16 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
     cands.clear();
     diag.clear();
     const int32_t keymask = r.anyzero ? ~0 : ~1;
+    // An axis-parallel line's bound: besides the segs wholly on each side,
+    // those reaching more than kNearVertex past it on both sides are cut
+    // whichever way they point (the cut point lies on the line, too far from
+    // either end to be refused), and count on both sides and as splits.
+    // Segs wholly within kNearVertex of the line are counted among neither
+    // set twice, so the difference may fall short but never exceed them.
+    auto axisbound = [n](const AxisIndex &ix, int32_t v, int64_t lo, int64_t hi) {
+        int64_t cut = std::max<int64_t>(0, n - ix.Above(v - kNearVertex - 1) - ix.Below(v + kNearVertex + 1));
+        return std::max<int64_t>({(n + cut + 1) / 2, lo + cut, hi + cut}) + int64_t(SplitFactor) * cut;
+    };
     for (int i = 0; i < n; i++) {
         int32_t key = r.line[size_t(i)];
         if (key < 0) continue;
@@ -143,10 +153,10 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
         const XY &s = r.xy[size_t(i)];
         if (s.x1 == s.x2) {
             int32_t lo = int32_t(ax.Below(s.x1)), hi = int32_t(ax.Above(s.x1));
-            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, VERTICAL});
+            cands.push_back({axisbound(ax, s.x1, lo, hi), i, lo, hi, VERTICAL});
         } else if (s.y1 == s.y2) {
             int32_t lo = int32_t(ay.Below(s.y1)), hi = int32_t(ay.Above(s.y1));
-            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, HORIZONTAL});
+            cands.push_back({axisbound(ay, s.y1, lo, hi), i, lo, hi, HORIZONTAL});
         } else
             diag.push_back({half + SplitFactor, i, 0, 0, ANY_LINE});
     }
