@@ -119,44 +119,57 @@ void PlanPool::Queue(Plan *p) {
 // before the region itself, which is published last.
 void PlanPool::Finish(Plan *p, Plan *const kids[2], int state, bool wake) {
     if (state == 2) p->child[0] = kids[0], p->child[1] = kids[1];
+    if (!wake) {
+        p->state.store(state, std::memory_order_release);
+        return;
+    }
     p->state = state;
-    if (wake && waiting_) {
+    if (waiting_) {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.notify_all();
     }
 }
 
-// Plans p (state 1), and all its descendants when the region is small.
-// False when memory ran out here (on a planning thread): what was not
-// planned is given back.
+// Plans p (state 1), and all its descendants when the region is small.  Of
+// a larger region's children the first is planned next here, while its
+// arrays are at hand, and the second is left to any thread.  False when
+// memory ran out here (on a planning thread): what was not planned is given
+// back.
 bool PlanPool::Run(Plan *p, Scratch &s) {
-    bool alone = p->region->n() < kPlanAlone;
-    Plan *kids[2] = {nullptr, nullptr};
-    try {
-        Plan1(p, s, kids);
-    } catch (const std::bad_alloc &) {
-        Finish(p, nullptr, 0);
-        return false;
+    for (;;) {
+        bool alone = p->region->n() < kPlanAlone;
+        Plan *kids[2] = {nullptr, nullptr};
+        try {
+            Plan1(p, s, kids);
+        } catch (const std::bad_alloc &) {
+            Finish(p, nullptr, 0);
+            return false;
+        }
+        bool ok = !s.starved;
+        if (alone) {
+            for (Plan *k : kids)
+                if (k) {
+                    if (ok)
+                        ok = RunAll(k, s);
+                    else
+                        Finish(k, nullptr, 0, false);
+                }
+            Finish(p, kids, 2);
+            return ok;
+        }
+        if (kids[1]) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            kids[1]->state = 0;
+            Queue(kids[1]);
+        }
+        Finish(p, kids, 2);
+        if (!kids[0]) return ok;
+        if (!ok) {
+            Finish(kids[0], nullptr, 0);
+            return false;
+        }
+        p = kids[0];
     }
-    bool ok = !s.starved;
-    if (alone) {
-        for (Plan *k : kids)
-            if (k) {
-                if (ok)
-                    ok = RunAll(k, s);
-                else
-                    Finish(k, nullptr, 0, false);
-            }
-    } else {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (Plan *k : kids)
-            if (k) {
-                k->state = 0;
-                Queue(k);
-            }
-    }
-    Finish(p, kids, 2);
-    return ok;
 }
 
 // A small region's descendants, planned in a row here; false as for Run.

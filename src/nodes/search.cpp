@@ -153,10 +153,10 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
         const XY &s = r.xy[size_t(i)];
         if (s.x1 == s.x2) {
             int32_t lo = int32_t(ax.Below(s.x1)), hi = int32_t(ax.Above(s.x1));
-            cands.push_back({axisbound(ax, s.x1, lo, hi), i, lo, hi, VERTICAL});
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, VERTICAL});
         } else if (s.y1 == s.y2) {
             int32_t lo = int32_t(ay.Below(s.y1)), hi = int32_t(ay.Above(s.y1));
-            cands.push_back({axisbound(ay, s.y1, lo, hi), i, lo, hi, HORIZONTAL});
+            cands.push_back({std::max<int64_t>({half, lo, hi}), i, lo, hi, HORIZONTAL});
         } else
             diag.push_back({half + SplitFactor, i, 0, 0, ANY_LINE});
     }
@@ -186,6 +186,7 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
         const bool vertical = c.kind == VERTICAL;
         const AxisIndex &ix = vertical ? ax : ay;
         const int32_t v = vertical ? e.x1 : e.y1;
+        if (!s.CanWin(axisbound(ix, v, c.lo, c.hi), c.rep)) continue;
         // The segs wholly on one side are counted at once; only those
         // reaching the line are classified.  Wholly below x (vertical line)
         // lies left of it: the second side when the line points up.  Wholly

@@ -99,6 +99,18 @@ static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
     return 1;
 }
 
+// The segs of a list get the own numbers of the vertices cut ahead.
+static void RenumberVertices(Builder &b, SEPtr first) {
+    const int32_t base = b.vertexbase, count = int32_t(b.vertexnumber.size());
+    const int16_t *number = b.vertexnumber.data();
+    for (SEPtr s = first; s; s = s->next) {
+        int32_t k = s->start - base;
+        if (k >= 0 && k < count) s->start = number[k];
+        k = s->end - base;
+        if (k >= 0 && k < count) s->end = number[k];
+    }
+}
+
 // The same from a plan of the threaded build, whose segs are already cut:
 // the vertices of its cut points, then its node or sub-sector.
 static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
@@ -119,6 +131,9 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
     }
     if (NodesTooLarge) b.pool->Cancel();
     if (!plan->child[0]) {
+        // Every vertex of its segs was cut in a region around it, whose
+        // vertices are made: the segs get their own numbers.
+        if (!NodesTooLarge) RenumberVertices(b, plan->ssector);
         *node_r = nullptr;
         *ssector_r = static_cast<uint16_t>(MakeSSector(plan->ssector) | NF_SSECTOR);
         b.Progress(KIND_SSECTOR);
@@ -143,17 +158,6 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
     return 1;
 }
 
-// The segs from first on get the own numbers of the vertices cut ahead.
-static void RenumberVertices(Builder &b, SEPtr first) {
-    const int32_t base = b.vertexbase, count = int32_t(b.vertexnumber.size());
-    const int16_t *number = b.vertexnumber.data();
-    for (SEPtr s = first; s; s = s->next) {
-        int32_t k = s->start - base;
-        if (k >= 0 && k < count) s->start = number[k];
-        k = s->end - base;
-        if (k >= 0 && k < count) s->end = number[k];
-    }
-}
 
 } // namespace nodes
 
@@ -175,10 +179,8 @@ int CreateNodes(NPtr *node_r, uint16_t *ssector_r, SEPtr seglist) {
             b.vertexbase = NumVertexes;
             b.aheadsegs = b.segs;
             b.pool = std::move(pool);
-            SEPtr last = LastSeg;
             int made = Emit(b, node_r, ssector_r, b.pool->Start(r, b.lines.Count()));
             b.pool.reset();
-            if (!NodesTooLarge) RenumberVertices(b, last ? last->next : Segs);
             b.FinishProgress();
             return made;
         }
