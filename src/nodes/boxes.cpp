@@ -120,25 +120,25 @@ bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num
 }
 
 // Sorts packed values by value (they lie within 17 bits).
-static void SortPacked(Buf<uint64_t> &a, Buf<uint64_t> &tmp) {
+static void SortPacked(Buf<Packed> &a, Buf<Packed> &tmp) {
     if (a.size() < 64) {
         std::sort(a.begin(), a.end());
         return;
     }
     tmp.resize(a.size());
-    for (int shift = 32; shift < 32 + 17; shift += 9) {
+    for (int shift = kIndexBits; shift < kIndexBits + 17; shift += 9) {
         uint32_t cnt[513] = {};
-        for (uint64_t v : a)
+        for (Packed v : a)
             cnt[((v >> shift) & 511) + 1]++;
         for (int k = 0; k < 512; k++)
             cnt[k + 1] += cnt[k];
-        for (uint64_t v : a)
+        for (Packed v : a)
             tmp[cnt[(v >> shift) & 511]++] = v;
         std::swap(a, tmp);
     }
 }
 
-void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp) {
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<Packed> &tmp) {
     const int n = r.n();
     ix.bymin.resize(size_t(n));
     ix.bymax.resize(size_t(n));
@@ -155,12 +155,12 @@ void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &t
 // The sorted ends of both children made from their parent's: the parent's
 // order kept for the segs that went whole to a child, the parts of the cut
 // segs merged in.
-static void DeriveSorted(Scratch &b, const Buf<uint64_t> &parent, Region *const child[2], bool yaxis,
-                         bool upper, AxisIndex Region::*axis, Buf<uint64_t> AxisIndex::*which) {
-    uint64_t *out[2];
+static void DeriveSorted(Scratch &b, const Buf<Packed> &parent, Region *const child[2], bool yaxis,
+                         bool upper, AxisIndex Region::*axis, Buf<Packed> AxisIndex::*which) {
+    Packed *out[2];
     size_t m[2] = {0, 0}, e[2] = {0, 0};
     for (int c = 0; c < 2; c++) {
-        Vec<uint64_t> &extra = b.extra[c];
+        Vec<Packed> &extra = b.extra[c];
         extra.clear();
         for (int32_t k : b.cuts) {
             int32_t j = b.part[c][size_t(k)];
@@ -169,27 +169,27 @@ static void DeriveSorted(Scratch &b, const Buf<uint64_t> &parent, Region *const 
             extra.push_back(Pack(upper ? std::max(lo, hi) : std::min(lo, hi), j));
         }
         std::sort(extra.begin(), extra.end());
-        Buf<uint64_t> &o = child[c]->*axis.*which;
+        Buf<Packed> &o = child[c]->*axis.*which;
         o.resize(size_t(child[c]->n()));
         out[c] = o.begin();
     }
     const int32_t *dest = b.dest.data();
-    const uint64_t *ex[2] = {b.extra[0].data(), b.extra[1].data()};
+    const Packed *ex[2] = {b.extra[0].data(), b.extra[1].data()};
     const size_t ne[2] = {b.extra[0].size(), b.extra[1].size()};
     if (ne[0] == 0 && ne[1] == 0) {
-        for (uint64_t p : parent) {
+        for (Packed p : parent) {
             int32_t d = dest[Index(p)];
             if (d < 0) continue;
             int c = d & 1;
-            out[c][m[c]++] = (p & kValueBits) | uint32_t(d >> 1);
+            out[c][m[c]++] = (p & kValueBits) | Packed(d >> 1);
         }
         return;
     }
-    for (uint64_t p : parent) {
+    for (Packed p : parent) {
         int32_t d = dest[Index(p)];
         if (d < 0) continue;
         int c = d & 1;
-        uint64_t q = (p & kValueBits) | uint32_t(d >> 1);
+        Packed q = (p & kValueBits) | Packed(d >> 1);
         while (e[c] < ne[c] && ex[c][e[c]] < q)
             out[c][m[c]++] = ex[c][e[c]++];
         out[c][m[c]++] = q;
@@ -261,7 +261,9 @@ static void DeriveTree(Scratch &b, const BoxTree &pt, const Vec<int32_t> &part, 
 
 // The children's sorted ends and trees of boxes, made from their parent's.
 void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]) {
-    if (!r.sorted) return;
+    // Seg numbers beyond the packed keys' (only in a level refused as too
+    // large) are left to be sorted by the search, which is not made.
+    if (!r.sorted || child[0]->n() > kMostObjects || child[1]->n() > kMostObjects) return;
     DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
     DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
     DeriveSorted(b, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);

@@ -125,23 +125,29 @@ template <class T> class Buf {
     size_t n_ = 0, cap_ = 0;
 };
 
-// Values of one coordinate packed with the seg number, for sorting.
-inline uint64_t Pack(int32_t v, int32_t i) {
-    return (uint64_t(uint32_t(v + 65536)) << 32) | uint32_t(i);
+// Values of one coordinate packed with the seg number, for sorting: the
+// value (offset to lie within 17 bits, with room for the search's margins)
+// above the number (15 bits: a region that is searched holds at most
+// kMostObjects segs).  Half the size of a wider key, so the sorted arrays
+// take half the memory and are read and derived twice as fast.
+using Packed = uint32_t;
+constexpr int kIndexBits = 15;
+inline Packed Pack(int32_t v, int32_t i) {
+    return (Packed(v + 65536) << kIndexBits) | Packed(i);
 }
-inline int32_t Value(uint64_t p) {
-    return int32_t(p >> 32) - 65536;
+inline int32_t Value(Packed p) {
+    return int32_t(p >> kIndexBits) - 65536;
 }
-inline int32_t Index(uint64_t p) {
-    return int32_t(p & 0xffffffffu);
+inline int32_t Index(Packed p) {
+    return int32_t(p & ((Packed(1) << kIndexBits) - 1));
 }
-constexpr uint64_t kValueBits = ~uint64_t(0xffffffffu);
+constexpr Packed kValueBits = ~((Packed(1) << kIndexBits) - 1);
 
 // How many of the sorted a[0 .. n) are less than key, found without
 // branches that depend on the data.
-inline size_t CountLess(const uint64_t *a, size_t n, uint64_t key) {
+inline size_t CountLess(const Packed *a, size_t n, Packed key) {
     if (n == 0) return 0;
-    const uint64_t *base = a;
+    const Packed *base = a;
     while (n > 1) {
         size_t half = n / 2;
         base = base[half - 1] < key ? base + half : base;
@@ -153,7 +159,7 @@ inline size_t CountLess(const uint64_t *a, size_t n, uint64_t key) {
 // Segs sorted by their extent along one axis, for counting those wholly on
 // one side of an axis-parallel line.
 struct AxisIndex {
-    Buf<uint64_t> bymin, bymax; // (lower end, seg), (upper end, seg)
+    Buf<Packed> bymin, bymax; // (lower end, seg), (upper end, seg)
 
     // Segs wholly below / above v.
     int64_t Below(int32_t v) const { return int64_t(CountLess(bymax.begin(), bymax.size(), Pack(v, 0))); }
@@ -321,13 +327,13 @@ struct Scratch {
     Vec<int32_t> seen; // per line and direction: the search that met it last
     int32_t search = 0;
     Vec<Candidate> cands, diag;
-    Buf<uint64_t> tmp;
+    Buf<Packed> tmp;
     Vec<int32_t> mx, my;
     Vec<int32_t> touching;
     Vec<int32_t> longx, longy;
     Vec<int32_t> level, next;
 
-    Vec<uint64_t> extra[2];
+    Vec<Packed> extra[2];
     Vec<Side> sides;
     Vec<int32_t> cutx, cuty;
     Vec<int32_t> part[2]; // the index in each child of a seg's part there, or -1
@@ -481,7 +487,7 @@ class PlanPool {
 
 // boxes.cpp: the sorted ends and the trees of boxes, made for a region or
 // derived from its parent's after a division.
-void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<uint64_t> &tmp);
+void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<Packed> &tmp);
 void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my);
 void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
                 Vec<int32_t> &touching);

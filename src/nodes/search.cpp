@@ -209,7 +209,7 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
             near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +
                    int64_t(longs.size());
         if (near < std::min(nmin, nmax)) {
-            const uint64_t end = Pack(v + kLong + 1, 0);
+            const Packed end = Pack(v + kLong + 1, 0);
             for (int64_t k = lo; k < n && ix.bymax[size_t(k)] < end; k++) {
                 int32_t j = Index(ix.bymax[size_t(k)]);
                 const XY &t = r.xy[size_t(j)];
@@ -279,7 +279,10 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
 
 // The partition seg of a region (its index), or -1.
 int FindInRegion(Scratch &b, Region &r, int32_t lines) {
-    return (NodesPlainSearch || SplitFactor < 0) ? FindPlain(r) : FindFast(b, r, lines);
+    // The sorted ends number the segs in 15 bits; a larger seg list is never
+    // a level's.
+    if (NodesPlainSearch || SplitFactor < 0 || r.n() > kMostObjects) return FindPlain(r);
+    return FindFast(b, r, lines);
 }
 
 // The same, kept as the last partition chosen.  Choosing the parent's
