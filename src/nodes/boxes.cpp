@@ -264,6 +264,8 @@ void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]) {
     // Seg numbers beyond the packed keys' (only in a level refused as too
     // large) are left to be sorted by the search, which is not made.
     if (!r.sorted || child[0]->n() > kMostObjects || child[1]->n() > kMostObjects) return;
+    // Small children are searched without them.
+    if (child[0]->n() <= kSmallRegion && child[1]->n() <= kSmallRegion) return;
     DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
     DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
     DeriveSorted(b, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);

@@ -183,6 +183,9 @@ struct BoxTree {
     bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
 };
 
+// Regions of at most this many segs are searched seg against seg, without
+// sorted ends; regions smaller than kTreeMin without a tree of boxes.
+constexpr int kSmallRegion = 24;
 // Regions smaller than this are searched without a tree of boxes.
 constexpr int kTreeMin = 128;
 

@@ -115,9 +115,37 @@ struct Search {
 
 } // namespace
 
+// A small region: each line once, in list order, counted against every seg
+// with the early stop; no sorted ends are needed.  The order does not
+// change the answer: the search keeps the least cost, and of equal costs
+// the earliest seg.
+static int FindSmall(const Region &r) {
+    const int n = r.n();
+    const int32_t keymask = r.anyzero ? ~0 : ~1;
+    Search s(r);
+    for (int i = 0; i < n; i++) {
+        int32_t key = r.line[size_t(i)];
+        if (key < 0) continue;
+        key &= keymask;
+        bool seen = false;
+        for (int j = 0; j < i && !seen; j++)
+            seen = r.line[size_t(j)] >= 0 && (r.line[size_t(j)] & keymask) == key;
+        if (seen) continue;
+        const XY &e = r.xy[size_t(i)];
+        if (e.x1 == e.x2)
+            s.Evaluate<VERTICAL>(i, nullptr, n, 0, 0, 0);
+        else if (e.y1 == e.y2)
+            s.Evaluate<HORIZONTAL>(i, nullptr, n, 0, 0, 0);
+        else if (s.CanWin((n + 1) / 2 + SplitFactor, i))
+            s.Evaluate<ANY_LINE>(i, nullptr, n, 0, 0, 1);
+    }
+    return s.best;
+}
+
 static int FindFast(Scratch &b, Region &r, int32_t lines) {
     const int n = r.n();
     if (n < 2) return -1;
+    if (n <= kSmallRegion) return FindSmall(r);
     if (!r.sorted) {
         BuildAxisIndex(r, true, r.ax, b.tmp);
         BuildAxisIndex(r, false, r.ay, b.tmp);
