@@ -78,6 +78,9 @@ void ReleaseWad(WadPtr w) {
     FreeMemory(w);
 }
 
+// CloseUnusedWadFiles's mark lies in the padding after dirstart.
+static_assert(sizeof(void *) != 8 || sizeof(WadFileInfo) == 56);
+
 } // namespace
 
 Bool MapLevelNames = 0;
@@ -122,11 +125,17 @@ WadPtr BasicWadOpen(const char *filename) {
     if (!w->fileinfo && notregular) ProgError("error opening \"%s\" (not a regular file)", filename);
     if (!w->fileinfo) ProgError("error opening \"%s\"", filename);
     w->filesize = PlatformFileSize(w->fileinfo);
-    BasicWadRead(w, w->type, 4);
+    // The header in one read; a file too short for it is judged as when its
+    // fields were read one by one: by its type first, if it has one.
+    uint8_t header[12];
+    size_t got = std::fread(header, 1, sizeof header, w->fileinfo);
+    if (got < 4) ProgError("error reading from \"%s\"", filename);
+    std::memcpy(w->type, header, 4);
     if (std::strncmp(w->type, "IWAD", 4) != 0 && std::strncmp(w->type, "PWAD", 4) != 0)
         ProgError("\"%s\" is not a valid WAD file", filename);
-    BasicWadRead(w, &w->dirsize, 4);
-    BasicWadRead(w, &w->dirstart, 4);
+    if (got < sizeof header) ProgError("error reading from \"%s\"", filename);
+    std::memcpy(&w->dirsize, header + 4, 4);
+    std::memcpy(&w->dirstart, header + 8, 4);
     // Check the directory against the file before allocating room for it.
     if (w->dirsize < 0 || w->dirsize > INT32_MAX / 16 || w->dirstart < 0 ||
         (w->filesize >= 0 && int64_t(w->dirstart) + int64_t(w->dirsize) * 16 > w->filesize))
@@ -196,12 +205,20 @@ void OpenPatchWad(const char *filename) {
     WadPtr w = BasicWadOpen(filename);
     if (std::strncmp(w->type, "PWAD", 4) != 0) ProgError("\"%s\" is not a patch WAD file", filename);
 
+    // Only the patch's own names are ever looked up, so only they are
+    // indexed: the saver merges an eleven-entry patch after each level, and
+    // indexing the whole master directory each time cost far more than the
+    // merge.  The walk still numbers every entry, for the places.
     FirstEntries first;
-    first.reserve(static_cast<size_t>(w->dirsize) + 1024);
+    first.reserve(static_cast<size_t>(w->dirsize));
+    for (int32_t n = 0; n < w->dirsize; n++)
+        first.try_emplace(NameKey(w->directory[n].name), FirstOfName{nullptr, 0});
     uint64_t places = 0;
     MDirPtr last = nullptr;
     for (MDirPtr m = MasterDir; m; m = m->next) {
-        first.try_emplace(NameKey(m->dir.name), FirstOfName{m, places++});
+        auto f = first.find(NameKey(m->dir.name));
+        if (f != first.end() && !f->second.entry) f->second = FirstOfName{m, places};
+        places++;
         last = m;
     }
     auto append = [&](const Directory &dir) {
@@ -211,7 +228,9 @@ void OpenPatchWad(const char *filename) {
         else
             MasterDir = m;
         last = m;
-        first.try_emplace(NameKey(dir.name), FirstOfName{m, places++});
+        FirstOfName &f = first[NameKey(dir.name)];
+        if (!f.entry) f = FirstOfName{m, places};
+        places++;
         return m;
     };
 
@@ -242,11 +261,8 @@ void OpenPatchWad(const char *filename) {
                 if (last == tail) last = cur;
                 // No entry of this name lies from the marker to here, so
                 // the new one comes first unless one lies before the marker.
-                auto f = first.find(NameKey(d.name));
-                if (f == first.end())
-                    first.emplace(NameKey(d.name), FirstOfName{cur, markerplace});
-                else if (f->second.place >= markerplace)
-                    f->second = FirstOfName{cur, markerplace};
+                FirstOfName &f = first[NameKey(d.name)];
+                if (!f.entry || f.place >= markerplace) f = FirstOfName{cur, markerplace};
             }
             irregular--;
         } else if (levels > 0) {
@@ -290,13 +306,25 @@ void OpenPatchWad(const char *filename) {
 }
 
 void CloseUnusedWadFiles() {
+    // One walk of the master directory marks the files in use, instead of a
+    // walk per open file, and ends as soon as every file is marked.  Nothing
+    // is allocated: this also runs when memory is short.
+    int32_t unmarked = 0;
+    for (WadPtr w = WadFileList; w; w = w->next, unmarked++)
+        w->inuse = false;
+    WadPtr seen = nullptr;
+    for (MDirPtr m = MasterDir; m && unmarked > 0; m = m->next)
+        if (m->wadfile != seen) {
+            seen = m->wadfile;
+            if (seen && !seen->inuse) {
+                seen->inuse = true;
+                unmarked--;
+            }
+        }
     WadPtr prev = nullptr, w = WadFileList;
     while (w) {
-        MDirPtr m;
-        for (m = MasterDir; m; m = m->next)
-            if (m->wadfile == w) break;
         WadPtr next = w->next;
-        if (!m) {
+        if (!w->inuse) {
             if (prev)
                 prev->next = next;
             else
