@@ -100,6 +100,20 @@ template <class Rec> void EncodeAll(const void *recs, int32_t count, int32_t siz
     }
 }
 
+// Each record is copied in whole before its decoded form is stored, so that
+// decoding in place never reads bytes it has already overwritten.
+template <class Rec> void DecodeAll(const uint8_t *in, int32_t count, void *out) {
+    static_assert(sizeof(Rec) == FieldBytes<Rec>());
+    uint8_t *to = static_cast<uint8_t *>(out);
+    for (int32_t n = 0; n < count; n++) {
+        uint8_t bytes[sizeof(Rec)];
+        std::memcpy(bytes, in + size_t(n) * sizeof(Rec), sizeof bytes);
+        Rec r;
+        Decode(bytes, &r);
+        std::memcpy(to + size_t(n) * sizeof(Rec), &r, sizeof r);
+    }
+}
+
 } // namespace
 
 void DecodeThing(const uint8_t *p, Thing *t) {
@@ -175,6 +189,28 @@ void EncodeRecords(int kind, const void *recs, int32_t count, uint8_t *out) {
         break;
     case KIND_SECTOR:
         EncodeAll<Sector>(recs, count, SectorRecordSize, out);
+        break;
+    default:
+        break;
+    }
+}
+
+void DecodeRecords(int kind, const uint8_t *in, int32_t count, void *out) {
+    switch (kind) {
+    case KIND_THING:
+        DecodeAll<Thing>(in, count, out);
+        break;
+    case KIND_LINEDEF:
+        DecodeAll<LineDef>(in, count, out);
+        break;
+    case KIND_SIDEDEF:
+        DecodeAll<SideDef>(in, count, out);
+        break;
+    case KIND_VERTEX:
+        DecodeAll<Vertex>(in, count, out);
+        break;
+    case KIND_SECTOR:
+        DecodeAll<Sector>(in, count, out);
         break;
     default:
         break;
