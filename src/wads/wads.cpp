@@ -1,6 +1,7 @@
 // WAD files and the master directory.
 #include "wads/wads.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -53,6 +54,14 @@ MDirPtr NewMasterEntry(WadPtr wad, const Directory &dir) {
 // A name as a number, over at most eight characters and stopping at a NUL,
 // so that two names are equal exactly when FindMasterDir takes them to be.
 uint64_t NameKey(const char *name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight bytes at once, cleared from the first NUL on: the lowest
+        // flagged byte of the zero-byte test is exactly the first NUL.
+        uint64_t key;
+        std::memcpy(&key, name, 8);
+        uint64_t zero = (key - 0x0101010101010101ull) & ~key & 0x8080808080808080ull;
+        return key & (((zero & (~zero + 1)) >> 7) - 1);
+    }
     uint64_t key = 0;
     for (int i = 0; i < 8 && name[i]; i++)
         key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
@@ -70,6 +79,12 @@ struct FirstOfName {
     uint64_t place;
 };
 using FirstEntries = std::unordered_map<uint64_t, FirstOfName>;
+
+// One of 64 bits for a name key: a mask of the patch's names lets the walk
+// of the master directory skip the lookup for most entries.
+uint64_t NameBit(uint64_t key) {
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
 
 void ReleaseWad(WadPtr w) {
     if (w->fileinfo) std::fclose(w->fileinfo);
@@ -211,13 +226,20 @@ void OpenPatchWad(const char *filename) {
     // merge.  The walk still numbers every entry, for the places.
     FirstEntries first;
     first.reserve(static_cast<size_t>(w->dirsize));
-    for (int32_t n = 0; n < w->dirsize; n++)
-        first.try_emplace(NameKey(w->directory[n].name), FirstOfName{nullptr, 0});
+    uint64_t names = 0;
+    for (int32_t n = 0; n < w->dirsize; n++) {
+        uint64_t key = NameKey(w->directory[n].name);
+        first.try_emplace(key, FirstOfName{nullptr, 0});
+        names |= NameBit(key);
+    }
     uint64_t places = 0;
     MDirPtr last = nullptr;
     for (MDirPtr m = MasterDir; m; m = m->next) {
-        auto f = first.find(NameKey(m->dir.name));
-        if (f != first.end() && !f->second.entry) f->second = FirstOfName{m, places};
+        uint64_t key = NameKey(m->dir.name);
+        if (names & NameBit(key)) {
+            auto f = first.find(key);
+            if (f != first.end() && !f->second.entry) f->second = FirstOfName{m, places};
+        }
         places++;
         last = m;
     }

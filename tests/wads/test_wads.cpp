@@ -136,6 +136,26 @@ TEST_F(WadsTest, ClosingUnusedFilesKeepsThoseThatAnEntryNames) {
     EXPECT_EQ(second, "MAIN.WAD C.WAD D.WAD ");
 }
 
+// Names compare up to their first NUL: bytes after it, which some tools
+// leave, make no other name.
+TEST_F(WadsTest, BytesAfterANamesNulDoNotCount) {
+    MainWithTwoLevels().Write(Path("MAIN.WAD"));
+    Wad p("PWAD");
+    p.Add(std::string("FLAT1\0XY", 8), Bytes(4096, 5));
+    p.Add(std::string("NEW\0\0\0ZZ", 8), Bytes(4, 1));
+    p.Add("NEW", Bytes(4, 2));
+    p.Write(Path("P.WAD"));
+    testing::internal::CaptureStdout();
+    OpenMainWad(Path("MAIN.WAD").c_str());
+    OpenPatchWad(Path("P.WAD").c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("   [Updating entry FLAT1]\n   [Adding new entry NEW]\n   [Updating entry NEW]\n"),
+              std::string::npos)
+        << out;
+    std::string names = Names(WadFileList->next);
+    EXPECT_EQ(names.substr(names.find("F_START")), "F_START FLAT1* F_END NEW*");
+}
+
 TEST_F(WadsTest, ReopeningAPatchReusesItsRecord) {
     MainWithTwoLevels().Write(Path("MAIN.WAD"));
     Wad a("PWAD");
