@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -223,13 +224,16 @@ void OpenPatchWad(const char *filename) {
     // Only the patch's own names are ever looked up, so only they are
     // indexed: the saver merges an eleven-entry patch after each level, and
     // indexing the whole master directory each time cost far more than the
-    // merge.  The walk still numbers every entry, for the places.
+    // merge.  The walk still numbers every entry, for the places.  Each
+    // patch entry keeps the address of its name's record (which stays put
+    // as the map grows), so the merge itself looks nothing up.
     FirstEntries first;
     first.reserve(static_cast<size_t>(w->dirsize));
+    std::vector<FirstOfName *> slot(static_cast<size_t>(w->dirsize));
     uint64_t names = 0;
     for (int32_t n = 0; n < w->dirsize; n++) {
         uint64_t key = NameKey(w->directory[n].name);
-        first.try_emplace(key, FirstOfName{nullptr, 0});
+        slot[size_t(n)] = &first.try_emplace(key, FirstOfName{nullptr, 0}).first->second;
         names |= NameBit(key);
     }
     uint64_t places = 0;
@@ -243,14 +247,13 @@ void OpenPatchWad(const char *filename) {
         places++;
         last = m;
     }
-    auto append = [&](const Directory &dir) {
+    auto append = [&](const Directory &dir, FirstOfName &f) {
         MDirPtr m = NewMasterEntry(w, dir);
         if (last)
             last->next = m;
         else
             MasterDir = m;
         last = m;
-        FirstOfName &f = first[NameKey(dir.name)];
         if (!f.entry) f = FirstOfName{m, places};
         places++;
         return m;
@@ -264,6 +267,7 @@ void OpenPatchWad(const char *filename) {
     MDirPtr cur = nullptr;
     for (int32_t n = 0; n < w->dirsize; n++) {
         const Directory &d = w->directory[n];
+        FirstOfName &f = *slot[size_t(n)];
         char name[9];
         EntryName(name, d.name);
         if (irregular > 0 && IsLevelEntryName(d.name)) {
@@ -283,7 +287,6 @@ void OpenPatchWad(const char *filename) {
                 if (last == tail) last = cur;
                 // No entry of this name lies from the marker to here, so
                 // the new one comes first unless one lies before the marker.
-                FirstOfName &f = first[NameKey(d.name)];
                 if (!f.entry || f.place >= markerplace) f = FirstOfName{cur, markerplace};
             }
             irregular--;
@@ -296,16 +299,15 @@ void OpenPatchWad(const char *filename) {
             // The data of a level the master directory did not have belongs
             // after its own marker, not over the first level's entries.
             std::printf("   [Adding new entry %s]\n", name);
-            cur = append(d);
+            cur = append(d, f);
             appended--;
         } else {
             appended = 0;
             irregular = 0;
-            auto f = first.find(NameKey(d.name));
-            MDirPtr found = f == first.end() ? nullptr : f->second.entry;
+            MDirPtr found = f.entry;
             if (!found) {
                 std::printf("   [Adding new entry %s]\n", name);
-                cur = append(d);
+                cur = append(d, f);
                 if (IsLevelName(d.name)) appended = 10;
             } else if (IsLevelName(d.name)) {
                 std::printf("   [Updating level %s]\n", name);
@@ -314,7 +316,7 @@ void OpenPatchWad(const char *filename) {
                     levels = 10;
                 } else {
                     marker = found;
-                    markerplace = f->second.place;
+                    markerplace = f.place;
                     irregular = 10;
                 }
             } else {
