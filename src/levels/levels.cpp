@@ -39,7 +39,8 @@ constexpr size_t kVertexBuffer = 16384;
 // then hands each record with its number to check.  A short read is fatal as
 // in BasicWadRead, but only after the whole records before it have been
 // checked, as when the fields were read one by one.
-template <class Rec, class Check> void ReadArray(MDirPtr entry, int kind, Rec *recs, int16_t count, Check check) {
+template <class Rec, class Check>
+void ReadArray(MDirPtr entry, int kind, Rec *recs, int16_t count, Check check) {
     const size_t recsize = size_t(EntryRecordSize(kind));
     WadPtr w = entry->wadfile;
     BasicWadSeek(w, entry->dir.start);
