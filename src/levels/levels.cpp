@@ -29,16 +29,34 @@ namespace {
 // whose SECTORS entry is missing does not print thousands of lines.
 constexpr int32_t kWarningsShown = 10;
 
-// Bytes read from an entry at a time: bounded, and on the stack, so that
-// reading adds nothing to what the allocator sees.
-constexpr size_t kReadBuffer = 16384;
+// Bytes of the VERTEXES entry read at a time: bounded, and on the stack, so
+// that reading adds nothing to what the allocator sees.  The other entries
+// are read straight into their arrays.
+constexpr size_t kVertexBuffer = 16384;
 
-// Reads the first count records of the entry, recsize bytes each, and hands
-// each record's bytes to decode with its number.  A short read is fatal as in
-// BasicWadRead, but only after the whole records before it have been decoded
-// (and have had their checks), as when the fields were read one by one.
+// Reads the first count records of the entry, in one read, into recs (an
+// array of count records, laid out as in the entry) and decodes them there;
+// then hands each record with its number to check.  A short read is fatal as
+// in BasicWadRead, but only after the whole records before it have been
+// checked, as when the fields were read one by one.
+template <class Rec, class Check>
+void ReadArray(MDirPtr entry, int kind, Rec *recs, int16_t count, Check check) {
+    const size_t recsize = size_t(EntryRecordSize(kind));
+    WadPtr w = entry->wadfile;
+    BasicWadSeek(w, entry->dir.start);
+    size_t want = size_t(count) * recsize;
+    size_t got = std::fread(recs, 1, want, w->fileinfo);
+    int16_t whole = static_cast<int16_t>(got / recsize);
+    DecodeRecords(kind, reinterpret_cast<const uint8_t *>(recs), whole, recs);
+    for (int16_t n = 0; n < whole; n++)
+        check(recs[n], n);
+    if (got < want) ProgError("error reading from \"%s\"", w->filename);
+}
+
+// The same for the VERTEXES entry, whose records are not all kept: reads it
+// in blocks and hands each record's bytes to decode with its number.
 template <class Decode> void ReadRecords(MDirPtr entry, int16_t count, int32_t recsize, Decode decode) {
-    uint8_t buffer[kReadBuffer];
+    uint8_t buffer[kVertexBuffer];
     WadPtr w = entry->wadfile;
     BasicWadSeek(w, entry->dir.start);
     const int32_t perread = static_cast<int32_t>(sizeof buffer) / recsize;
@@ -162,17 +180,14 @@ void ReadNamedLevelData(const char *name) {
         TPtr t = static_cast<TPtr>(GetFarMemory(uint32_t(nthings) * sizeof(Thing)));
         Things = t;
         NumThings = nthings;
-        ReadRecords(thingsE, nthings, ThingRecordSize,
-                    [&](const uint8_t *p, int16_t n) { DecodeThing(p, &t[n]); });
+        ReadArray(thingsE, KIND_THING, t, nthings, [](const Thing &, int16_t) {});
     }
 
     if (nlinedefs > 0) {
         LDPtr l = static_cast<LDPtr>(GetFarMemory(uint32_t(nlinedefs) * sizeof(LineDef)));
         LineDefs = l;
         NumLineDefs = nlinedefs;
-        ReadRecords(linedefsE, nlinedefs, LineDefRecordSize, [&](const uint8_t *p, int16_t n) {
-            LineDef &ld = l[n];
-            DecodeLineDef(p, &ld);
+        ReadArray(linedefsE, KIND_LINEDEF, l, nlinedefs, [&](LineDef &ld, int16_t n) {
             // A LineDef without its vertices has no place on the map: refuse
             // the level rather than guess one.
             for (int16_t v : {ld.start, ld.end})
@@ -197,9 +212,7 @@ void ReadNamedLevelData(const char *name) {
         SDPtr s = static_cast<SDPtr>(GetFarMemory(uint32_t(nsidedefs) * sizeof(SideDef)));
         SideDefs = s;
         NumSideDefs = nsidedefs;
-        ReadRecords(sidedefsE, nsidedefs, SideDefRecordSize, [&](const uint8_t *p, int16_t n) {
-            SideDef &sd = s[n];
-            DecodeSideDef(p, &sd);
+        ReadArray(sidedefsE, KIND_SIDEDEF, s, nsidedefs, [&](SideDef &sd, int16_t n) {
             // -1 is what a SideDef made before any Sector has: the editor
             // knows it, and the mapper can give the SideDef a Sector.  It is
             // kept as it is; any other number outside the Sectors becomes -1.
@@ -262,8 +275,7 @@ void ReadNamedLevelData(const char *name) {
         SPtr s = static_cast<SPtr>(GetFarMemory(uint32_t(nsectors) * sizeof(Sector)));
         Sectors = s;
         NumSectors = nsectors;
-        ReadRecords(sectorsE, nsectors, SectorRecordSize,
-                    [&](const uint8_t *p, int16_t n) { DecodeSector(p, &s[n]); });
+        ReadArray(sectorsE, KIND_SECTOR, s, nsectors, [](const Sector &, int16_t) {});
     }
 
     // The LINEDEFS in memory no longer match the level's other entries, so

@@ -1,6 +1,7 @@
 // Reading and writing the five level records in their entries' byte layout.
 #include "levels/records.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,13 @@ template <class Rec> void Encode(Rec r, uint8_t *p) {
     Fields(r, io);
 }
 
+// On a little-endian host a record's bytes in memory are its entry bytes:
+// its fields lie in entry order without padding (its size is the sum of its
+// fields'), and numbers are stored low byte first.  Decoding an array there
+// is a copy, and none when done in place, as the loader does; the record
+// tests compare the array and the field-by-field forms on every host.
+constexpr bool kSameBytes = std::endian::native == std::endian::little;
+
 // Copies each record out first: the records at recs may be unaligned.
 template <class Rec> void EncodeAll(const void *recs, int32_t count, int32_t size, uint8_t *out) {
     const uint8_t *in = static_cast<const uint8_t *>(recs);
@@ -97,6 +105,24 @@ template <class Rec> void EncodeAll(const void *recs, int32_t count, int32_t siz
         Rec r;
         std::memcpy(&r, in + size_t(n) * sizeof(Rec), sizeof r);
         Encode(r, out + size_t(n) * size_t(size));
+    }
+}
+
+// Each record is copied in whole before its decoded form is stored, so that
+// decoding in place never reads bytes it has already overwritten.
+template <class Rec> void DecodeAll(const uint8_t *in, int32_t count, void *out) {
+    static_assert(sizeof(Rec) == FieldBytes<Rec>());
+    uint8_t *to = static_cast<uint8_t *>(out);
+    if constexpr (kSameBytes) {
+        if (to != in) std::memmove(to, in, size_t(count) * sizeof(Rec));
+        return;
+    }
+    for (int32_t n = 0; n < count; n++) {
+        uint8_t bytes[sizeof(Rec)];
+        std::memcpy(bytes, in + size_t(n) * sizeof(Rec), sizeof bytes);
+        Rec r;
+        Decode(bytes, &r);
+        std::memcpy(to + size_t(n) * sizeof(Rec), &r, sizeof r);
     }
 }
 
@@ -175,6 +201,28 @@ void EncodeRecords(int kind, const void *recs, int32_t count, uint8_t *out) {
         break;
     case KIND_SECTOR:
         EncodeAll<Sector>(recs, count, SectorRecordSize, out);
+        break;
+    default:
+        break;
+    }
+}
+
+void DecodeRecords(int kind, const uint8_t *in, int32_t count, void *out) {
+    switch (kind) {
+    case KIND_THING:
+        DecodeAll<Thing>(in, count, out);
+        break;
+    case KIND_LINEDEF:
+        DecodeAll<LineDef>(in, count, out);
+        break;
+    case KIND_SIDEDEF:
+        DecodeAll<SideDef>(in, count, out);
+        break;
+    case KIND_VERTEX:
+        DecodeAll<Vertex>(in, count, out);
+        break;
+    case KIND_SECTOR:
+        DecodeAll<Sector>(in, count, out);
         break;
     default:
         break;

@@ -85,3 +85,9 @@ int32_t EntryRecordSize(int kind);
 // (which need not be aligned, so a swap file's bytes will do), into
 // count * EntryRecordSize(kind) bytes at out.  Other kinds write nothing.
 void EncodeRecords(int kind, const void *recs, int32_t count, uint8_t *out);
+// Decodes count records of the kind from their entry bytes at in into the
+// level array layout at out (which need not be aligned).  A record takes as
+// many bytes in memory as in its entry, so in and out may be the same place:
+// the loader reads an entry straight into its array and decodes it there.
+// Other kinds write nothing.
+void DecodeRecords(int kind, const uint8_t *in, int32_t count, void *out);

@@ -1,9 +1,11 @@
 // WAD files and the master directory.
 #include "wads/wads.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "memory/memory.h"
 #include "platform/system.h"
@@ -53,6 +55,14 @@ MDirPtr NewMasterEntry(WadPtr wad, const Directory &dir) {
 // A name as a number, over at most eight characters and stopping at a NUL,
 // so that two names are equal exactly when FindMasterDir takes them to be.
 uint64_t NameKey(const char *name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight bytes at once, cleared from the first NUL on: the lowest
+        // flagged byte of the zero-byte test is exactly the first NUL.
+        uint64_t key;
+        std::memcpy(&key, name, 8);
+        uint64_t zero = (key - 0x0101010101010101ull) & ~key & 0x8080808080808080ull;
+        return key & (((zero & (~zero + 1)) >> 7) - 1);
+    }
     uint64_t key = 0;
     for (int i = 0; i < 8 && name[i]; i++)
         key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
@@ -71,12 +81,21 @@ struct FirstOfName {
 };
 using FirstEntries = std::unordered_map<uint64_t, FirstOfName>;
 
+// One of 64 bits for a name key: a mask of the patch's names lets the walk
+// of the master directory skip the lookup for most entries.
+uint64_t NameBit(uint64_t key) {
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
 void ReleaseWad(WadPtr w) {
     if (w->fileinfo) std::fclose(w->fileinfo);
     FreeFarMemory(w->directory);
     FreeFarMemory(w->filename);
     FreeMemory(w);
 }
+
+// CloseUnusedWadFiles's mark lies in the padding after dirstart.
+static_assert(sizeof(void *) != 8 || sizeof(WadFileInfo) == 56);
 
 } // namespace
 
@@ -122,11 +141,17 @@ WadPtr BasicWadOpen(const char *filename) {
     if (!w->fileinfo && notregular) ProgError("error opening \"%s\" (not a regular file)", filename);
     if (!w->fileinfo) ProgError("error opening \"%s\"", filename);
     w->filesize = PlatformFileSize(w->fileinfo);
-    BasicWadRead(w, w->type, 4);
+    // The header in one read; a file too short for it is judged as when its
+    // fields were read one by one: by its type first, if it has one.
+    uint8_t header[12];
+    size_t got = std::fread(header, 1, sizeof header, w->fileinfo);
+    if (got < 4) ProgError("error reading from \"%s\"", filename);
+    std::memcpy(w->type, header, 4);
     if (std::strncmp(w->type, "IWAD", 4) != 0 && std::strncmp(w->type, "PWAD", 4) != 0)
         ProgError("\"%s\" is not a valid WAD file", filename);
-    BasicWadRead(w, &w->dirsize, 4);
-    BasicWadRead(w, &w->dirstart, 4);
+    if (got < sizeof header) ProgError("error reading from \"%s\"", filename);
+    std::memcpy(&w->dirsize, header + 4, 4);
+    std::memcpy(&w->dirstart, header + 8, 4);
     // Check the directory against the file before allocating room for it.
     if (w->dirsize < 0 || w->dirsize > INT32_MAX / 16 || w->dirstart < 0 ||
         (w->filesize >= 0 && int64_t(w->dirstart) + int64_t(w->dirsize) * 16 > w->filesize))
@@ -196,22 +221,41 @@ void OpenPatchWad(const char *filename) {
     WadPtr w = BasicWadOpen(filename);
     if (std::strncmp(w->type, "PWAD", 4) != 0) ProgError("\"%s\" is not a patch WAD file", filename);
 
+    // Only the patch's own names are ever looked up, so only they are
+    // indexed: the saver merges an eleven-entry patch after each level, and
+    // indexing the whole master directory each time cost far more than the
+    // merge.  The walk still numbers every entry, for the places.  Each
+    // patch entry keeps the address of its name's record (which stays put
+    // as the map grows), so the merge itself looks nothing up.
     FirstEntries first;
-    first.reserve(static_cast<size_t>(w->dirsize) + 1024);
+    first.reserve(static_cast<size_t>(w->dirsize));
+    std::vector<FirstOfName *> slot(static_cast<size_t>(w->dirsize));
+    uint64_t names = 0;
+    for (int32_t n = 0; n < w->dirsize; n++) {
+        uint64_t key = NameKey(w->directory[n].name);
+        slot[size_t(n)] = &first.try_emplace(key, FirstOfName{nullptr, 0}).first->second;
+        names |= NameBit(key);
+    }
     uint64_t places = 0;
     MDirPtr last = nullptr;
     for (MDirPtr m = MasterDir; m; m = m->next) {
-        first.try_emplace(NameKey(m->dir.name), FirstOfName{m, places++});
+        uint64_t key = NameKey(m->dir.name);
+        if (names & NameBit(key)) {
+            auto f = first.find(key);
+            if (f != first.end() && !f->second.entry) f->second = FirstOfName{m, places};
+        }
+        places++;
         last = m;
     }
-    auto append = [&](const Directory &dir) {
+    auto append = [&](const Directory &dir, FirstOfName &f) {
         MDirPtr m = NewMasterEntry(w, dir);
         if (last)
             last->next = m;
         else
             MasterDir = m;
         last = m;
-        first.try_emplace(NameKey(dir.name), FirstOfName{m, places++});
+        if (!f.entry) f = FirstOfName{m, places};
+        places++;
         return m;
     };
 
@@ -223,6 +267,7 @@ void OpenPatchWad(const char *filename) {
     MDirPtr cur = nullptr;
     for (int32_t n = 0; n < w->dirsize; n++) {
         const Directory &d = w->directory[n];
+        FirstOfName &f = *slot[size_t(n)];
         char name[9];
         EntryName(name, d.name);
         if (irregular > 0 && IsLevelEntryName(d.name)) {
@@ -242,11 +287,7 @@ void OpenPatchWad(const char *filename) {
                 if (last == tail) last = cur;
                 // No entry of this name lies from the marker to here, so
                 // the new one comes first unless one lies before the marker.
-                auto f = first.find(NameKey(d.name));
-                if (f == first.end())
-                    first.emplace(NameKey(d.name), FirstOfName{cur, markerplace});
-                else if (f->second.place >= markerplace)
-                    f->second = FirstOfName{cur, markerplace};
+                if (!f.entry || f.place >= markerplace) f = FirstOfName{cur, markerplace};
             }
             irregular--;
         } else if (levels > 0) {
@@ -258,16 +299,15 @@ void OpenPatchWad(const char *filename) {
             // The data of a level the master directory did not have belongs
             // after its own marker, not over the first level's entries.
             std::printf("   [Adding new entry %s]\n", name);
-            cur = append(d);
+            cur = append(d, f);
             appended--;
         } else {
             appended = 0;
             irregular = 0;
-            auto f = first.find(NameKey(d.name));
-            MDirPtr found = f == first.end() ? nullptr : f->second.entry;
+            MDirPtr found = f.entry;
             if (!found) {
                 std::printf("   [Adding new entry %s]\n", name);
-                cur = append(d);
+                cur = append(d, f);
                 if (IsLevelName(d.name)) appended = 10;
             } else if (IsLevelName(d.name)) {
                 std::printf("   [Updating level %s]\n", name);
@@ -276,7 +316,7 @@ void OpenPatchWad(const char *filename) {
                     levels = 10;
                 } else {
                     marker = found;
-                    markerplace = f->second.place;
+                    markerplace = f.place;
                     irregular = 10;
                 }
             } else {
@@ -290,13 +330,25 @@ void OpenPatchWad(const char *filename) {
 }
 
 void CloseUnusedWadFiles() {
+    // One walk of the master directory marks the files in use, instead of a
+    // walk per open file, and ends as soon as every file is marked.  Nothing
+    // is allocated: this also runs when memory is short.
+    int32_t unmarked = 0;
+    for (WadPtr w = WadFileList; w; w = w->next, unmarked++)
+        w->inuse = false;
+    WadPtr seen = nullptr;
+    for (MDirPtr m = MasterDir; m && unmarked > 0; m = m->next)
+        if (m->wadfile != seen) {
+            seen = m->wadfile;
+            if (seen && !seen->inuse) {
+                seen->inuse = true;
+                unmarked--;
+            }
+        }
     WadPtr prev = nullptr, w = WadFileList;
     while (w) {
-        MDirPtr m;
-        for (m = MasterDir; m; m = m->next)
-            if (m->wadfile == w) break;
         WadPtr next = w->next;
-        if (!m) {
+        if (!w->inuse) {
             if (prev)
                 prev->next = next;
             else

@@ -26,6 +26,10 @@ struct WadFileInfo {
     char type[4];       // "IWAD" or "PWAD", unterminated
     int32_t dirsize;    // number of directory entries
     int32_t dirstart;   // file offset of the directory
+    // Scratch of CloseUnusedWadFiles: a master entry names the file.  It
+    // sits in what was padding, so the record (and the memory figure the
+    // status bar shows) keeps its size.
+    bool inuse;
     DirPtr directory;   // dirsize entries
     int64_t filesize;   // length of the file, for checking entries against it
 };

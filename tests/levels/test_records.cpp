@@ -225,3 +225,36 @@ TEST(RecordCodec, EncodesArraysOfUnalignedRecordsIntoExactlyTheirBytes) {
         EXPECT_EQ(out, Bytes(32, 0xAA)) << "kind " << kind;
     }
 }
+
+// The loader reads an entry into its array and decodes it there; decoding
+// into another, unaligned, place gives the same records.
+TEST(RecordCodec, DecodesArraysInPlaceAndIntoUnalignedRecords) {
+    std::vector<Case> cases = Cases();
+    for (int kind : {KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR}) {
+        SCOPED_TRACE(kind);
+        Bytes bytes, expected;
+        int32_t count = 0;
+        for (const Case &c : cases)
+            if (c.kind == kind) {
+                bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+                expected.insert(expected.end(), c.record.begin(), c.record.end());
+                count++;
+            }
+        ASSERT_GE(count, 2);
+        Bytes out(expected.size() + 2, 0xAA);
+        DecodeRecords(kind, bytes.data(), count, out.data() + 1);
+        EXPECT_EQ(Bytes(out.begin() + 1, out.end() - 1), expected);
+        EXPECT_EQ(out.front(), 0xAA);
+        EXPECT_EQ(out.back(), 0xAA);
+        Bytes inplace = bytes;
+        inplace.push_back(0xAA);
+        DecodeRecords(kind, inplace.data(), count, inplace.data());
+        EXPECT_EQ(Bytes(inplace.begin(), inplace.end() - 1), expected);
+        EXPECT_EQ(inplace.back(), 0xAA);
+    }
+    for (int kind : {KIND_SEG, KIND_SSECTOR, KIND_NODE, KIND_REJECT, KIND_BLOCKMAP, 0}) {
+        Bytes out(32, 0xAA);
+        DecodeRecords(kind, cases[0].bytes.data(), 1, out.data());
+        EXPECT_EQ(out, Bytes(32, 0xAA)) << "kind " << kind;
+    }
+}

@@ -104,6 +104,58 @@ TEST_F(WadsTest, LaterPatchWinsAndUnusedWadIsClosed) {
     EXPECT_EQ(WadFileList->next->next, nullptr);
 }
 
+// The files still open are those that some master entry names, in the order
+// they were opened, however late in the directory their first entry lies;
+// a second pass judges afresh.
+TEST_F(WadsTest, ClosingUnusedFilesKeepsThoseThatAnEntryNames) {
+    MainWithTwoLevels().Write(Path("MAIN.WAD"));
+    Wad a("PWAD"), b("PWAD"), c("PWAD"), d("PWAD");
+    a.Add("FLAT1", Bytes(4096, 5));
+    b.Add("NEWLUMP", Bytes(8, 6)); // appended: names only the last entry
+    c.Add("FLAT1", Bytes(4096, 7));
+    d.Add("NEWLUMP", Bytes(8, 8));
+    for (auto [wad, name] : {std::pair{&a, "A.WAD"}, {&b, "B.WAD"}, {&c, "C.WAD"}, {&d, "D.WAD"}})
+        wad->Write(Path(name));
+    auto openfiles = [&] {
+        std::string s;
+        for (WadPtr w = WadFileList; w; w = w->next)
+            s += std::string(w->filename).substr(dir.size() + 1) + " ";
+        return s;
+    };
+    testing::internal::CaptureStdout();
+    OpenMainWad(Path("MAIN.WAD").c_str());
+    for (const char *name : {"A.WAD", "B.WAD", "C.WAD"})
+        OpenPatchWad(Path(name).c_str());
+    CloseUnusedWadFiles();
+    std::string first = openfiles();
+    OpenPatchWad(Path("D.WAD").c_str());
+    CloseUnusedWadFiles();
+    std::string second = openfiles();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(first, "MAIN.WAD B.WAD C.WAD ");
+    EXPECT_EQ(second, "MAIN.WAD C.WAD D.WAD ");
+}
+
+// Names compare up to their first NUL: bytes after it, which some tools
+// leave, make no other name.
+TEST_F(WadsTest, BytesAfterANamesNulDoNotCount) {
+    MainWithTwoLevels().Write(Path("MAIN.WAD"));
+    Wad p("PWAD");
+    p.Add(std::string("FLAT1\0XY", 8), Bytes(4096, 5));
+    p.Add(std::string("NEW\0\0\0ZZ", 8), Bytes(4, 1));
+    p.Add("NEW", Bytes(4, 2));
+    p.Write(Path("P.WAD"));
+    testing::internal::CaptureStdout();
+    OpenMainWad(Path("MAIN.WAD").c_str());
+    OpenPatchWad(Path("P.WAD").c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("   [Updating entry FLAT1]\n   [Adding new entry NEW]\n   [Updating entry NEW]\n"),
+              std::string::npos)
+        << out;
+    std::string names = Names(WadFileList->next);
+    EXPECT_EQ(names.substr(names.find("F_START")), "F_START FLAT1* F_END NEW*");
+}
+
 TEST_F(WadsTest, ReopeningAPatchReusesItsRecord) {
     MainWithTwoLevels().Write(Path("MAIN.WAD"));
     Wad a("PWAD");
@@ -138,7 +190,13 @@ TEST_F(WadsTest, DamagedAndWrongFilesAreFatalWithTheirMessage) {
     Bytes pastend = good;
     pastend[8] += 1;    // directory runs one byte past the end
     Bytes entryout = good;
+    // The header is read in one go, but a file too short for it is still
+    // judged by its type first.
+    Bytes shortjunk(badtype.begin(), badtype.begin() + 6);
+    Bytes tiny(good.begin(), good.begin() + 3);
     WriteFile(Path("SHORT.WAD"), shortfile);
+    WriteFile(Path("SHORTJUNK.WAD"), shortjunk);
+    WriteFile(Path("TINY.WAD"), tiny);
     WriteFile(Path("TYPE.WAD"), badtype);
     WriteFile(Path("NEG.WAD"), negative);
     WriteFile(Path("ABSURD.WAD"), absurd);
@@ -148,6 +206,8 @@ TEST_F(WadsTest, DamagedAndWrongFilesAreFatalWithTheirMessage) {
     p.Write(Path("P.WAD"));
     struct Case { std::string file; bool main; std::string message; } cases[] = {
         {"SHORT.WAD", true, "error reading from \"" + Path("SHORT.WAD") + "\""},
+        {"SHORTJUNK.WAD", true, "\"" + Path("SHORTJUNK.WAD") + "\" is not a valid WAD file"},
+        {"TINY.WAD", true, "error reading from \"" + Path("TINY.WAD") + "\""},
         {"TYPE.WAD", true, "\"" + Path("TYPE.WAD") + "\" is not a valid WAD file"},
         {"NEG.WAD", true, "\"" + Path("NEG.WAD") + "\" is not a valid WAD file (its directory lies outside the file)"},
         {"ABSURD.WAD", true, "\"" + Path("ABSURD.WAD") + "\" is not a valid WAD file (its directory lies outside the file)"},
