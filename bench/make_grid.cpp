@@ -20,7 +20,7 @@
 // columns, so that a partition along a row or column of pillars cuts none of
 // them and the level needs about one seg per LineDef.  Four pillars sit in
 // each 128-unit block of the BLOCKMAP and none crosses a block's edge, so
-// that the BLOCKMAP stays within the game's 32767 words up to about 25,000
+// that the BLOCKMAP stays within the game's 32767 words up to about 26,000
 // LineDefs.  One pillar in ten is
 // a diamond instead (the same four LineDefs, from the middles of the square's
 // sides), and the LineDefs left over cut a corner off as many square
