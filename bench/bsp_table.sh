@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The node builder's table against Debian's zdbsp: for freedoom1.wad (all
 # levels), freedoom2.wad (MAPxx) and grids of 2,000 to 20,000 LineDefs
-# (build/make_grid), the ratio talverin-bsp/zdbsp of the medians of the
+# (build/make_grid: rooms up to 13,700, pillars in one room at 20,000), the ratio talverin-bsp/zdbsp of the medians of the
 # whole-process wall times, each cell one run of bench/bsp_vs_zdbsp.sh:
 #
 #   default          both as they are
@@ -16,7 +16,9 @@
 #   bench/bsp_table.sh [ROUNDS]            (default 5)
 #
 # A grid the game cannot number (more than 32767 segs; talverin-bsp refuses
-# to save it, zdbsp writes it anyway with a warning) shows as "refused".
+# to save it, zdbsp writes it anyway with a warning) shows as "refused".  The
+# grid of rooms passes that at about 16,000 LineDefs, so the 20,000 row is
+# make_grid's -pillars layout, about one seg per LineDef.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-5}"
@@ -36,11 +38,15 @@ taskset -c 0,1 true 2>/dev/null || { echo "this machine has no processors 0 and 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-sizes="2000 5000 10000 13700 20000"
+sizes="2000 5000 10000 13700"
 rows="freedoom1 freedoom2"
 for n in $sizes; do
   "$grid" "$n" "$work/grid$n.wad" >/dev/null
   rows="$rows grid$n"
+done
+for n in 20000; do
+  "$grid" "$n" "$work/pillars$n.wad" -pillars >/dev/null
+  rows="$rows pillars$n"
 done
 wadof() { case "$1" in freedoom*) echo "$doom/$1.wad" ;; *) echo "$work/$1.wad" ;; esac; }
 
@@ -94,7 +100,7 @@ peak() {
     echo "$(tail -1 "$work/kb") (not saved)"
   fi
 }
-memrows="freedoom1 grid13700 grid20000"
+memrows="freedoom1 grid13700 pillars20000"
 declare -A mem
 for row in $memrows; do
   wad=$(wadof "$row")
@@ -107,6 +113,7 @@ describe() {
   case "$1" in
     freedoom*) echo "$1 ($(grep -c '^E[0-9]M[0-9]:\|^MAP[0-9][0-9]:' <"$work/$1.levels") levels)" ;;
     grid*) echo "grid, ${1#grid} LineDefs" ;;
+    pillars*) echo "pillars, ${1#pillars} LineDefs" ;;
   esac
 }
 for w in freedoom1 freedoom2; do
