@@ -343,7 +343,7 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         SEPtr seglist = MakeSegList();
 
         NodesNewVertex = AddNodesVertex;
-        NodesProgress = SaveUiBatch ? nullptr : DrawNodesProgress;
+        NodesProgress = SaveUiDraws() ? DrawNodesProgress : nullptr;
         ShowProgress(KIND_VERTEX);
         ShowProgress(KIND_SIDEDEF);
         LogMessage(": Starting Nodes builder...\n");

@@ -2,7 +2,9 @@
 // WADs as the program does and saves each level named (every level of the
 // master directory by default) with its derived data rebuilt, into
 // DIR/ExMy.WAD (or DIR/MAPxx.WAD): exactly the file the editor writes.
-// Nothing is shown or sounded: warnings are printed lines.
+// Nothing is shown or sounded: warnings are printed lines.  It links no
+// display, input or sound code (zelk/batchhooks, the saver's batch screen),
+// so it starts as fast as the files allow.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +22,7 @@
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
-#include "zelk/hooks.h"
+#include "zelk/batchhooks.h"
 #include "zelk/zelk.h"
 
 namespace {
