@@ -1,5 +1,6 @@
 // Saving a level as a patch WAD of exactly one level: its marker and its ten
 // entries, with the derived data rebuilt when the geometry changed.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,9 @@ void RestoreVertexes(int16_t count) {
 // file stays as it was until then, whatever goes wrong in between.
 std::string TempName, TargetName;
 
+// The entries' sizes in the file of the last completed save.
+int32_t SavedSizes[10] = {};
+
 // The open patch WAD that the next save into its name keeps as a backup.
 WadPtr BackupWad = nullptr;
 std::string BackupFor, BackupAs;
@@ -185,8 +189,12 @@ WadPtr TakeSaveBackup(const char *outfile, std::string &backup) {
 }
 
 // Puts the new file in place; with a backup to make, the old file keeps
-// being read under the backup name.
+// being read under the backup name.  A deferred save only closes it.
 void ReplaceOldFile(FILE *file, const char *outfile, WadPtr keep, const std::string &backup) {
+    if (SaveLevelsDeferred) {
+        if (PlatformCloseFileForLater(file, TempName, TargetName) != 0) ProgError("error writing to file");
+        return;
+    }
     if (!keep) {
         if (PlatformReplaceFile(file, TempName, TargetName) != 0) ProgError("error writing to file");
         return;
@@ -287,6 +295,8 @@ void ForgetBuilderResults() {
     NumSegs = NumSSectors = NumNodes = 0;
 }
 
+bool SaveLevelsDeferred = false;
+
 void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup) {
     BackupWad = wad;
     BackupFor = outfile;
@@ -323,7 +333,8 @@ struct Refusal {
 // cannot be given to the game; the node builder's lists are then released
 // and the reason is in why.  The vertices that the node builder added stay
 // in the level either way; the caller restores the count.
-bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockmaptoolarge) {
+bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockmaptoolarge,
+                int32_t (&sizes)[10]) {
     char levelname[9];
     EntryName(levelname, Level->dir.name);
     Bytes header(12);
@@ -332,7 +343,7 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
     h.N32(11);
     h.N32(11); // the directory offset, filled in at the end
     int32_t pos = WriteBuffer(file, header);
-    int32_t sizes[10] = {};
+    std::fill(sizes, sizes + 10, 0);
 
     sizes[E_THINGS] = WriteThings(file);
 
@@ -463,9 +474,11 @@ Bool SaveLevelData(const char *outfile) {
     if (!file) ProgError("Unable to open file \"%s\"", outfile);
     Refusal why;
     Bool rebuild = 0, blockmaptoolarge = 0;
-    if (!WriteLevel(file, true, why, rebuild, blockmaptoolarge))
+    int32_t sizes[10];
+    if (!WriteLevel(file, true, why, rebuild, blockmaptoolarge, sizes))
         return RefuseSave(file, outfile, oldnumvertexes, why.line1, "The file has not been written.");
     ReplaceOldFile(file, outfile, keep, backup);
+    std::copy(sizes, sizes + 10, SavedSizes);
 
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);
@@ -481,9 +494,20 @@ Bool SaveLevelData(const char *outfile) {
         SaveUiWarning(line1, "Parts of the level may not work in the game.");
     }
 
+    if (SaveLevelsDeferred) return 1;
     OpenPatchWad(outfile);
     CloseUnusedWadFiles();
     return 1;
+}
+
+bool CommitSavedLevels() {
+    return PlatformCommitFiles() == 0;
+}
+
+int32_t SavedEntrySize(const char *name) {
+    for (int k = 0; k < 10; k++)
+        if (std::strcmp(name, kEntryNames[k]) == 0) return SavedSizes[k];
+    return 0;
 }
 
 Bool WriteLevelForPlay(FILE *file) {
@@ -496,7 +520,8 @@ Bool WriteLevelForPlay(FILE *file) {
 
     Refusal why;
     Bool rebuilt = 0, blockmaptoolarge = 0;
-    bool written = WriteLevel(file, false, why, rebuilt, blockmaptoolarge);
+    int32_t sizes[10];
+    bool written = WriteLevel(file, false, why, rebuilt, blockmaptoolarge, sizes);
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);
     ObjectsNeeded(0);
