@@ -1,5 +1,5 @@
 # Sources generated at build time into ${CMAKE_BINARY_DIR}/generated and
-# compiled into the platform library.
+# compiled into the platform's screen library.
 
 # The 8 x 8 screen font in the PC character set, taken from the VGA console
 # font of Debian's console-setup-linux package.
@@ -21,4 +21,4 @@ add_custom_command(
   DEPENDS mkfont8x8 ${TALVERIN_CONSOLE_FONT}
   COMMENT "Generating the 8 x 8 screen font"
   VERBATIM)
-target_sources(talverin_platform PRIVATE ${TALVERIN_FONT_SOURCE})
+target_sources(talverin_platform_screen PRIVATE ${TALVERIN_FONT_SOURCE})

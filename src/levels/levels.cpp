@@ -1,8 +1,6 @@
 // The level in memory: loading it from the master directory and releasing it.
 #include "levels/levels.h"
 
-#include "menus/menus.h"
-
 #include <cstdarg>
 #include <cstring>
 
@@ -148,7 +146,7 @@ void ReadNamedLevelData(const char *name) {
     // Nothing needs to stay in memory while loading: the swapper may move
     // finished arrays out.
     ObjectsNeeded(0);
-    DisplayMessage(-1, -1, "Reading data for level %s...", name);
+    ProgressMessage("Reading data for level %s...", name);
     Level = FindMasterDir(MasterDir, name);
     if (!Level) ProgError("level data not found");
     VerticesRenumbered = 0;

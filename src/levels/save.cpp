@@ -1,5 +1,6 @@
 // Saving a level as a patch WAD of exactly one level: its marker and its ten
 // entries, with the derived data rebuilt when the geometry changed.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,20 +36,28 @@ enum {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes &b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xff));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xff));
-}
-
-void Put32(Bytes &b, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; i++)
-        b.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xff));
-}
-
-void PutName(Bytes &b, const char *name) {
-    b.insert(b.end(), name, name + 8);
-}
+// Fills a buffer sized once for the whole entry, field by field in the
+// entry's little-endian layout; the entry is then written in one call.
+struct Put {
+    uint8_t *p;
+    void N16(int v) {
+        p[0] = static_cast<uint8_t>(v & 0xff);
+        p[1] = static_cast<uint8_t>((v >> 8) & 0xff);
+        p += 2;
+    }
+    void N32(int32_t v) {
+        uint32_t u = static_cast<uint32_t>(v);
+        p[0] = static_cast<uint8_t>(u & 0xff);
+        p[1] = static_cast<uint8_t>((u >> 8) & 0xff);
+        p[2] = static_cast<uint8_t>((u >> 16) & 0xff);
+        p[3] = static_cast<uint8_t>(u >> 24);
+        p += 4;
+    }
+    void Name(const char *name) {
+        std::memcpy(p, name, 8);
+        p += 8;
+    }
+};
 
 int32_t WriteBuffer(FILE *file, const Bytes &b) {
     WriteBytes(file, b.data(), static_cast<int32_t>(b.size()));
@@ -116,12 +125,15 @@ int32_t WriteSectors(FILE *file) {
 
 // Writes the seg list, releasing each seg after it.
 int32_t WriteSegs(FILE *file) {
-    Bytes b;
-    b.reserve(size_t(NumSegs) * 12);
+    size_t count = 0;
+    for (SEPtr s = Segs; s; s = s->next)
+        count++;
+    Bytes b(count * 12);
+    Put out{b.data()};
     SEPtr s = Segs;
     while (s) {
-        Put16(b, s->start), Put16(b, s->end), Put16(b, s->angle);
-        Put16(b, s->linedef), Put16(b, s->flip), Put16(b, s->dist);
+        out.N16(s->start), out.N16(s->end), out.N16(s->angle);
+        out.N16(s->linedef), out.N16(s->flip), out.N16(s->dist);
         SEPtr next = s->next;
         FreeFarMemory(s);
         s = next;
@@ -131,11 +143,14 @@ int32_t WriteSegs(FILE *file) {
 }
 
 int32_t WriteSSectors(FILE *file) {
-    Bytes b;
-    b.reserve(size_t(NumSSectors) * 4);
+    size_t count = 0;
+    for (SSPtr s = SSectors; s; s = s->next)
+        count++;
+    Bytes b(count * 4);
+    Put out{b.data()};
     SSPtr s = SSectors;
     while (s) {
-        Put16(b, s->num), Put16(b, s->first);
+        out.N16(s->num), out.N16(s->first);
         SSPtr next = s->next;
         FreeMemory(s);
         s = next;
@@ -155,6 +170,9 @@ void RestoreVertexes(int16_t count) {
 // file stays as it was until then, whatever goes wrong in between.
 std::string TempName, TargetName;
 
+// The entries' sizes in the file of the last completed save.
+int32_t SavedSizes[10] = {};
+
 // The open patch WAD that the next save into its name keeps as a backup.
 WadPtr BackupWad = nullptr;
 std::string BackupFor, BackupAs;
@@ -171,8 +189,12 @@ WadPtr TakeSaveBackup(const char *outfile, std::string &backup) {
 }
 
 // Puts the new file in place; with a backup to make, the old file keeps
-// being read under the backup name.
+// being read under the backup name.  A deferred save only closes it.
 void ReplaceOldFile(FILE *file, const char *outfile, WadPtr keep, const std::string &backup) {
+    if (SaveLevelsDeferred) {
+        if (PlatformCloseFileForLater(file, TempName, TargetName) != 0) ProgError("error writing to file");
+        return;
+    }
     if (!keep) {
         if (PlatformReplaceFile(file, TempName, TargetName) != 0) ProgError("error writing to file");
         return;
@@ -227,21 +249,29 @@ void DrawNodesProgress(int objtype, int32_t count, int32_t count2, double meter)
 
 namespace {
 
-// The nodes under node, children first, appended to b.
-void PutNodes(Bytes &b, Node *node) {
+// The nodes of a subtree.
+size_t CountNodes(const Node *node) {
+    size_t n = 1;
+    if (!(node->child1 & NF_SSECTOR)) n += CountNodes(node->node1);
+    if (!(node->child2 & NF_SSECTOR)) n += CountNodes(node->node2);
+    return n;
+}
+
+// The nodes under node, children first, put at out.
+void PutNodes(Put &out, Node *node) {
     if (!(node->child1 & NF_SSECTOR)) {
-        PutNodes(b, node->node1);
+        PutNodes(out, node->node1);
         node->child1 = static_cast<uint16_t>(node->node1->num);
     }
     if (!(node->child2 & NF_SSECTOR)) {
-        PutNodes(b, node->node2);
+        PutNodes(out, node->node2);
         node->child2 = static_cast<uint16_t>(node->node2->num);
     }
     node->num = static_cast<int16_t>(NumNodes++);
-    Put16(b, node->x), Put16(b, node->y), Put16(b, node->dx), Put16(b, node->dy);
-    Put16(b, node->maxy1), Put16(b, node->miny1), Put16(b, node->minx1), Put16(b, node->maxx1);
-    Put16(b, node->maxy2), Put16(b, node->miny2), Put16(b, node->minx2), Put16(b, node->maxx2);
-    Put16(b, node->child1), Put16(b, node->child2);
+    out.N16(node->x), out.N16(node->y), out.N16(node->dx), out.N16(node->dy);
+    out.N16(node->maxy1), out.N16(node->miny1), out.N16(node->minx1), out.N16(node->maxx1);
+    out.N16(node->maxy2), out.N16(node->miny2), out.N16(node->minx2), out.N16(node->maxx2);
+    out.N16(node->child1), out.N16(node->child2);
 }
 
 } // namespace
@@ -265,6 +295,8 @@ void ForgetBuilderResults() {
     NumSegs = NumSSectors = NumNodes = 0;
 }
 
+bool SaveLevelsDeferred = false;
+
 void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup) {
     BackupWad = wad;
     BackupFor = outfile;
@@ -274,9 +306,9 @@ void SetSaveBackup(WadPtr wad, const char *outfile, const char *backup) {
 void SaveNodes(FILE *file, Node *node) {
     if (!node) return;
     // One write for the whole tree.
-    Bytes b;
-    b.reserve(size_t(NumSSectors) * 28);
-    PutNodes(b, node);
+    Bytes b(CountNodes(node) * 28);
+    Put out{b.data()};
+    PutNodes(out, node);
     WriteBuffer(file, b);
 }
 
@@ -301,15 +333,17 @@ struct Refusal {
 // cannot be given to the game; the node builder's lists are then released
 // and the reason is in why.  The vertices that the node builder added stay
 // in the level either way; the caller restores the count.
-bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockmaptoolarge) {
+bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockmaptoolarge,
+                int32_t (&sizes)[10]) {
     char levelname[9];
     EntryName(levelname, Level->dir.name);
-    Bytes header;
-    header.insert(header.end(), {'P', 'W', 'A', 'D'});
-    Put32(header, 11);
-    Put32(header, 11); // the directory offset, filled in at the end
+    Bytes header(12);
+    std::memcpy(header.data(), "PWAD", 4);
+    Put h{header.data() + 4};
+    h.N32(11);
+    h.N32(11); // the directory offset, filled in at the end
     int32_t pos = WriteBuffer(file, header);
-    int32_t sizes[10] = {};
+    std::fill(sizes, sizes + 10, 0);
 
     sizes[E_THINGS] = WriteThings(file);
 
@@ -343,7 +377,7 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         SEPtr seglist = MakeSegList();
 
         NodesNewVertex = AddNodesVertex;
-        NodesProgress = SaveUiBatch ? nullptr : DrawNodesProgress;
+        NodesProgress = SaveUiDraws() ? DrawNodesProgress : nullptr;
         ShowProgress(KIND_VERTEX);
         ShowProgress(KIND_SIDEDEF);
         LogMessage(": Starting Nodes builder...\n");
@@ -402,22 +436,23 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         sizes[E_BLOCKMAP] = CopyEntry(file, E_BLOCKMAP);
     }
 
-    Bytes dir;
-    Put32(dir, 12);
-    Put32(dir, 0);
-    PutName(dir, Level->dir.name);
+    Bytes dir(11 * 16);
+    Put d{dir.data()};
+    d.N32(12);
+    d.N32(0);
+    d.Name(Level->dir.name);
     for (int k = 0; k < 10; k++) {
         char name[8] = {};
         std::memcpy(name, kEntryNames[k], std::strlen(kEntryNames[k]));
-        Put32(dir, pos);
-        Put32(dir, sizes[k]);
-        PutName(dir, name);
+        d.N32(pos);
+        d.N32(sizes[k]);
+        d.Name(name);
         pos += sizes[k];
     }
     WriteBuffer(file, dir);
     if (std::fseek(file, 8, SEEK_SET) != 0) ProgError("error writing to file");
-    Bytes offset;
-    Put32(offset, pos);
+    Bytes offset(4);
+    Put{offset.data()}.N32(pos);
     WriteBuffer(file, offset);
     return true;
 }
@@ -439,9 +474,11 @@ Bool SaveLevelData(const char *outfile) {
     if (!file) ProgError("Unable to open file \"%s\"", outfile);
     Refusal why;
     Bool rebuild = 0, blockmaptoolarge = 0;
-    if (!WriteLevel(file, true, why, rebuild, blockmaptoolarge))
+    int32_t sizes[10];
+    if (!WriteLevel(file, true, why, rebuild, blockmaptoolarge, sizes))
         return RefuseSave(file, outfile, oldnumvertexes, why.line1, "The file has not been written.");
     ReplaceOldFile(file, outfile, keep, backup);
+    std::copy(sizes, sizes + 10, SavedSizes);
 
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);
@@ -457,9 +494,20 @@ Bool SaveLevelData(const char *outfile) {
         SaveUiWarning(line1, "Parts of the level may not work in the game.");
     }
 
+    if (SaveLevelsDeferred) return 1;
     OpenPatchWad(outfile);
     CloseUnusedWadFiles();
     return 1;
+}
+
+bool CommitSavedLevels() {
+    return PlatformCommitFiles() == 0;
+}
+
+int32_t SavedEntrySize(const char *name) {
+    for (int k = 0; k < 10; k++)
+        if (std::strcmp(name, kEntryNames[k]) == 0) return SavedSizes[k];
+    return 0;
 }
 
 Bool WriteLevelForPlay(FILE *file) {
@@ -472,7 +520,8 @@ Bool WriteLevelForPlay(FILE *file) {
 
     Refusal why;
     Bool rebuilt = 0, blockmaptoolarge = 0;
-    bool written = WriteLevel(file, false, why, rebuilt, blockmaptoolarge);
+    int32_t sizes[10];
+    bool written = WriteLevel(file, false, why, rebuilt, blockmaptoolarge, sizes);
     NumSegs = NumSSectors = NumNodes = 0;
     RestoreVertexes(oldnumvertexes);
     ObjectsNeeded(0);

@@ -19,6 +19,22 @@ typedef WadFileInfo *WadPtr;
 // nothing is written and the change flags stay as they were.
 struct Node;
 Bool SaveLevelData(const char *outfile);
+// For a program that saves many levels in a row (talverin-bsp): while set,
+// SaveLevelData leaves each new file complete beside its target, neither
+// written to disk nor renamed, and opens it as no patch WAD (the master
+// directory stays as it was); CommitSavedLevels puts them in place, all at
+// once.  A kill before that leaves the old files (and the temporary files
+// beside them); a fatal error puts the complete ones in place first
+// (InstallBatchHooks registers CommitSavedLevels) and removes the one being
+// written.  No backup is made.
+extern bool SaveLevelsDeferred;
+// Puts the files of the deferred saves in place (PlatformCommitFiles);
+// false when they could not all be written to disk or renamed, those not in
+// place being removed (their targets as they were).
+bool CommitSavedLevels();
+// The size in bytes of the named entry (THINGS, ..., BLOCKMAP) in the file
+// that the last completed SaveLevelData wrote; 0 for another name.
+int32_t SavedEntrySize(const char *name);
 // Saving into an open patch WAD: the next SaveLevelData(outfile) copies the
 // level's unchanged entries from wad's file while it writes the new file
 // beside it; only when the new file is complete does wad's file take the

@@ -2,13 +2,37 @@
 // level is saved: the opening message, the rebuild question, the progress
 // panels with their meters, the counters and the warnings.  Kept in one place
 // so that the saver itself never draws.
+//
+// The drawing itself is the editor's (levels/savescreen), installed as a
+// table of functions: the saver reaches no screen code, so a program without
+// a display (talverin-bsp) links none.  Without a table installed, or with
+// SaveUiBatch set, the saver behaves as a batch program: nothing is drawn,
+// the rebuild question is answered yes and warnings are printed on standard
+// output.
 #pragma once
 
 #include "zelk/talverin.h"
 
 // Set by the batch node builder: nothing is drawn, the rebuild question is
-// answered yes and warnings are printed on standard output.
+// answered yes and warnings are printed on standard output, whatever screen
+// is installed.
 extern Bool SaveUiBatch;
+
+// The screen's side of each function below (the text of SaveUiMessage
+// already formatted); every entry is set.
+struct SaveUiScreen {
+    void (*message)(const char *text);
+    Bool (*confirm_rebuild)();
+    void (*progress_screen)();
+    void (*panel)(int panel);
+    void (*meter)(int panel, double value);
+    void (*counters)(int objtype, int a, int b);
+    void (*warning)(const char *line1, const char *line2);
+};
+// Installs the screen that saves draw on (null: none, the batch behaviour).
+void SetSaveUiScreen(const SaveUiScreen *screen);
+// True when saves draw: a screen is installed and SaveUiBatch is not set.
+bool SaveUiDraws();
 
 // The three progress panels of a rebuild.
 enum { SAVEUI_NODES = 0, SAVEUI_REJECT = 1, SAVEUI_BLOCKMAP = 2 };

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -29,14 +30,22 @@ void ForgetUnfinished(const std::string &name) {
         }
 }
 
-// Makes a rename in the folder of the file durable; best effort.
-void SyncFolderOf(const std::string &file) {
+std::string FolderOf(const std::string &file) {
     size_t slash = file.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Makes the renames in a folder durable; best effort.
+void SyncFolder(const std::string &folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Makes a rename in the folder of the file durable; best effort.
+void SyncFolderOf(const std::string &file) {
+    SyncFolder(FolderOf(file));
 }
 
 bool FileExists(const std::string &name) {
@@ -169,7 +178,9 @@ bool PlatformSameFile(const char *a, const char *b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int PlatformRemove(const char *name) { return std::remove(PlatformResolveName(name).c_str()); }
+int PlatformRemove(const char *name) {
+    return std::remove(PlatformResolveName(name).c_str());
+}
 
 int PlatformRename(const char *from, const char *to) {
     std::string dest = PlatformResolveName(to);
@@ -250,6 +261,67 @@ int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string 
     return error ? -1 : 0;
 }
 
+namespace {
+
+// Files of PlatformCloseFileForLater: the temporary name and the target.
+std::vector<std::pair<std::string, std::string>> Later;
+
+// Writes a closed file's contents to disk: 0 or the errno.
+int SyncClosedFile(const std::string &name) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno ? errno : EIO;
+    // A file system that cannot sync this file has nothing more to write.
+    int error = ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+    ::close(fd);
+    return error;
+}
+
+} // namespace
+
+int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {
+    int error = 0;
+    if (std::fflush(f) != 0 || std::ferror(f)) error = errno ? errno : EIO;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts writing it now, while the next file is made; the sync
+    // in PlatformCommitFiles then mostly finds it written.
+    if (!error) ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+    if (error) {
+        ::unlink(tempname.c_str());
+        ForgetUnfinished(tempname);
+        errno = error;
+        return -1;
+    }
+    Later.emplace_back(tempname, target);
+    return 0;
+}
+
+int PlatformCommitFiles() {
+    // Nothing is renamed before every file is complete on disk.
+    int error = 0;
+    for (const auto &f : Later)
+        if (!error) error = SyncClosedFile(f.first);
+    bool synced = error == 0;
+    std::vector<std::string> folders;
+    for (const auto &f : Later) {
+        if (synced && ::rename(f.first.c_str(), f.second.c_str()) == 0) {
+            ForgetUnfinished(f.first);
+            std::string folder = FolderOf(f.second);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+            continue;
+        }
+        if (!error) error = errno ? errno : EIO;
+        ::unlink(f.first.c_str());
+        ForgetUnfinished(f.first);
+    }
+    Later.clear();
+    for (const auto &folder : folders)
+        SyncFolder(folder);
+    if (error) errno = error;
+    return error ? -1 : 0;
+}
+
 int PlatformReplaceFileKeepingOld(FILE *f, const std::string &tempname, const std::string &target,
                                   const char *backup) {
     std::string bak = PlatformResolveName(backup);
@@ -319,6 +391,7 @@ void PlatformDiscardUnfinishedFiles() {
     for (const std::string &name : Unfinished)
         ::unlink(name.c_str());
     Unfinished.clear();
+    Later.clear();
 }
 
 FILE *PlatformCreateNewFile(const char *name) {
@@ -341,7 +414,9 @@ const char *PlatformTempFolder() {
     return dir && *dir ? dir : "/tmp";
 }
 
-FILE *PlatformOpenTempFile(const char *name) { return std::fopen(name, "rb"); }
+FILE *PlatformOpenTempFile(const char *name) {
+    return std::fopen(name, "rb");
+}
 
 FILE *PlatformCreateTempFile(const char *prefix, std::string &name, const char *suffix) {
     const char *dir = PlatformTempFolder();
@@ -391,16 +466,23 @@ std::string PlatformTimeStamp() {
     static const char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", days[tmv.tm_wday % 7], months[tmv.tm_mon % 12],
-                  tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, 1900 + tmv.tm_year);
+    std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", days[tmv.tm_wday % 7],
+                  months[tmv.tm_mon % 12], tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
+                  1900 + tmv.tm_year);
     return buf;
 }
 
-int PlatformCompareNoCase(const char *a, const char *b) { return ::strcasecmp(a, b); }
+int PlatformCompareNoCase(const char *a, const char *b) {
+    return ::strcasecmp(a, b);
+}
 
-int PlatformCompareNoCaseN(const char *a, const char *b, size_t n) { return ::strncasecmp(a, b, n); }
+int PlatformCompareNoCaseN(const char *a, const char *b, size_t n) {
+    return ::strncasecmp(a, b, n);
+}
 
-bool PlatformConsoleIsTerminal() { return ::isatty(0) && ::isatty(1); }
+bool PlatformConsoleIsTerminal() {
+    return ::isatty(0) && ::isatty(1);
+}
 
 int PlatformConsoleGetKey() {
     std::fflush(stdout);

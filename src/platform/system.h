@@ -97,6 +97,22 @@ enum {
     PLATFORM_FILE_NOT_CREATED // its folder takes no new file
 };
 int PlatformCheckFileBeside(const char *name);
+// For a program that saves many files in a row (talverin-bsp), whose disk
+// writes are cheaper together: closes a complete file of
+// PlatformCreateFileBeside without writing it to disk or renaming it, to be
+// put in place by PlatformCommitFiles.  Until then it stays unfinished (a
+// fatal error removes it; a kill leaves it beside its target, which keeps
+// its old contents).  Returns 0; on a failure -1, with the file removed and
+// errno telling the first failure.
+int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target);
+// Puts every file of PlatformCloseFileForLater in place, each as
+// PlatformReplaceFile would: first all of them are written to disk, then
+// each is renamed over its target, then each folder's renames are written to
+// disk, once per folder.  So every target gives its old file or its complete
+// new one, whenever the system stops.  Returns 0; -1 when a file could not
+// be written to disk or renamed (errno tells why): then no file is renamed
+// that was not yet complete on disk, and those not put in place are removed.
+int PlatformCommitFiles();
 // Closes and removes a file from PlatformCreateFileBeside without putting it
 // in place.
 void PlatformAbandonFile(FILE *f, const std::string &tempname);

@@ -1,9 +1,9 @@
 // Fatal errors, the log file and sounds.
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/speaker.h"
 #include "platform/system.h"
 #include "zelk/zelk.h"
 
@@ -78,16 +78,35 @@ void LogMessage(const char *logstr, ...) {
     va_end(args);
 }
 
+namespace {
+void (*SoundOutput)(int16_t freq, int16_t msec) = nullptr;
+void (*MessageOutput)(const char *text) = nullptr;
+} // namespace
+
+void SetProgressMessageOutput(void (*show)(const char *text)) {
+    MessageOutput = show;
+}
+
+void ProgressMessage(const char *fmt, ...) {
+    if (!MessageOutput) return;
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    MessageOutput(text);
+}
+
+void SetSoundOutput(void (*play)(int16_t freq, int16_t msec)) {
+    SoundOutput = play;
+}
+
 void Beep() {
-    if (Quieter) return;
-    SpeakerTone(640);
-    PlatformDelay(100);
-    SpeakerOff();
+    if (Quieter || !SoundOutput) return;
+    SoundOutput(640, 100);
 }
 
 void PlaySound(int16_t freq, int16_t msec) {
-    if (Quiet) return;
-    SpeakerTone(freq);
-    PlatformDelay(msec);
-    SpeakerOff();
+    if (Quiet || !SoundOutput) return;
+    SoundOutput(freq, msec);
 }

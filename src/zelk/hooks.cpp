@@ -1,12 +1,15 @@
-// What a fatal error releases, in the order of the written shutdown.
+// What a fatal error releases, in the order of the written shutdown, and
+// the editor's screen and speaker for the layers that cannot name them.
 #include "zelk/hooks.h"
 
 #include "gfx/gfx.h"
 #include "levels/levels.h"
+#include "levels/savescreen.h"
 #include "levels/testplay.h"
 #include "platform/input.h"
 #include "platform/speaker.h"
 #include "memory/memory.h"
+#include "menus/menus.h"
 #include "swapmem/swapmem.h"
 #include "undo/undo.h"
 #include "wads/wads.h"
@@ -30,12 +33,25 @@ void RescueLevel() {
     ProgError("%s", message);
 }
 
-void Install(bool rescue) {
+// A tone on the speaker for its time, then silence.
+void SpeakerSound(int16_t freq, int16_t msec) {
+    SpeakerTone(freq);
+    PlatformDelay(msec);
+    SpeakerOff();
+}
+
+void ScreenMessage(const char *text) {
+    DisplayMessage(-1, -1, "%s", text);
+}
+
+} // namespace
+
+void InstallHooks() {
     AtProgError(LeaveGraphics, true);
     // Right after "error writing to file": which file, and why.
     AtProgError(ReportOutputFailure);
     // The work in memory goes to a rescue file before the level is released.
-    if (rescue) AtProgError(RescueLevel);
+    AtProgError(RescueLevel);
     AtProgError(ForgetTestPlayFile);
     AtProgError(ForgetLevelData);
     // The undo history holds copies of the level's records.
@@ -47,14 +63,8 @@ void Install(bool rescue) {
     // The undo history gives its memory back before an allocation fails.
     SetSpareMemoryHandler(ReleaseUndoMemory);
     PlatformSetInputFailure(InputFailed);
-}
-
-} // namespace
-
-void InstallHooks() {
-    Install(true);
-}
-
-void InstallBatchHooks() {
-    Install(false);
+    // Saves draw their progress and questions; beeps sound.
+    InstallSaveScreen();
+    SetSoundOutput(SpeakerSound);
+    SetProgressMessageOutput(ScreenMessage);
 }

@@ -66,6 +66,16 @@ void AtProgError(void (*handler)(), bool before_message = false);
 void LogMessage(const char *logstr, ...) TVR_PRINTF(1, 2);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
+// How Beep and PlaySound reach the speaker: play sounds freq Hz for msec
+// milliseconds and returns when it is silent again.  The editor installs the
+// platform's speaker (InstallHooks); without it a sound is silent and takes
+// no time, as in talverin-bsp, which never sounds.
+void SetSoundOutput(void (*play)(int16_t freq, int16_t msec));
+// A one-line progress message that does not wait ("Reading data for level
+// ..."): the editor installs its centred box on the screen (InstallHooks);
+// without it nothing is shown.
+void ProgressMessage(const char *fmt, ...) TVR_PRINTF(1, 2);
+void SetProgressMessageOutput(void (*show)(const char *text));
 
 // Option descriptors: one table drives both the command-line and the
 // configuration-file parsers.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 #include "support/wadwriter.h"
@@ -183,4 +184,77 @@ TEST(Files, ReplacingAFileKeepsTheOldOneAsBackup) {
             << "only MY.WAD and MY.BAK";
         fs::remove_all(dir);
     }
+}
+
+// Files closed for later: nothing replaces a target before the commit; the
+// commit puts every one in place; one that cannot take its name is removed
+// and the others still go in place; a fatal error's discard removes them
+// all and leaves nothing for a later commit.
+TEST(Files, FilesClosedForLaterGoInPlaceTogether) {
+    namespace fs = std::filesystem;
+    const fixture::Bytes oldbytes(5, 1);
+    std::string dir = fixture::TempDir("files");
+    fs::create_directory(dir + "/sub");
+    // The last target is a folder holding a file: no rename can replace it.
+    const std::vector<std::string> targets = {dir + "/A.WAD", dir + "/sub/B.WAD", dir + "/NEW.WAD",
+                                              dir + "/FOLDER.WAD"};
+    auto begin = [&](size_t k, bool last) {
+        std::string tempname, realtarget;
+        FILE *f = PlatformCreateFileBeside(targets[k].c_str(), tempname, realtarget);
+        EXPECT_NE(f, nullptr) << targets[k];
+        if (!f) return std::string();
+        const fixture::Bytes bytes(10 + k, uint8_t(k + 2));
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        if (last) {
+            // The folder takes the target's place only now: the file beside
+            // it was made for a file.
+            fs::create_directory(targets[k]);
+            fixture::WriteFile(targets[k] + "/KEEP", oldbytes);
+        }
+        EXPECT_EQ(PlatformCloseFileForLater(f, tempname, realtarget), 0);
+        return tempname;
+    };
+    auto stage = [&](bool withfolder) {
+        fixture::WriteFile(targets[0], oldbytes);
+        fixture::WriteFile(targets[1], oldbytes);
+        fs::remove(targets[2]);
+        fs::remove_all(targets[3]);
+        std::vector<std::string> temps;
+        for (size_t k = 0; k < (withfolder ? 4u : 3u); k++)
+            temps.push_back(begin(k, k == 3));
+        // Complete and closed, and still nothing replaced.
+        EXPECT_EQ(fixture::ReadFile(targets[0]), oldbytes);
+        EXPECT_EQ(fixture::ReadFile(targets[1]), oldbytes);
+        EXPECT_FALSE(fs::exists(targets[2]));
+        for (const std::string &t : temps)
+            EXPECT_TRUE(fs::exists(t)) << t;
+        return temps;
+    };
+
+    std::vector<std::string> temps = stage(false);
+    EXPECT_EQ(PlatformCommitFiles(), 0);
+    for (size_t k = 0; k < 3; k++) {
+        EXPECT_EQ(fixture::ReadFile(targets[k]), fixture::Bytes(10 + k, uint8_t(k + 2))) << targets[k];
+        EXPECT_FALSE(fs::exists(temps[k]));
+    }
+    EXPECT_EQ(PlatformCommitFiles(), 0) << "nothing left to commit";
+
+    temps = stage(true);
+    EXPECT_EQ(PlatformCommitFiles(), -1);
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_EQ(fixture::ReadFile(targets[k]), fixture::Bytes(10 + k, uint8_t(k + 2))) << targets[k];
+    EXPECT_EQ(fixture::ReadFile(targets[3] + "/KEEP"), oldbytes);
+    for (const std::string &t : temps)
+        EXPECT_FALSE(fs::exists(t)) << t;
+
+    temps = stage(false);
+    PlatformDiscardUnfinishedFiles();
+    for (const std::string &t : temps)
+        EXPECT_FALSE(fs::exists(t)) << t;
+    EXPECT_EQ(PlatformCommitFiles(), 0);
+    EXPECT_EQ(fixture::ReadFile(targets[0]), oldbytes);
+    EXPECT_FALSE(fs::exists(targets[2]));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
+        << "only A.WAD and sub";
+    fs::remove_all(dir);
 }

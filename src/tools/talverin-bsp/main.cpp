@@ -2,7 +2,9 @@
 // WADs as the program does and saves each level named (every level of the
 // master directory by default) with its derived data rebuilt, into
 // DIR/ExMy.WAD (or DIR/MAPxx.WAD): exactly the file the editor writes.
-// Nothing is shown or sounded: warnings are printed lines.
+// Nothing is shown or sounded: warnings are printed lines.  It links no
+// display, input or sound code (zelk/batchhooks, the saver's batch screen),
+// so it starts as fast as the files allow.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +22,7 @@
 #include "platform/system.h"
 #include "swapmem/swapmem.h"
 #include "wads/wads.h"
-#include "zelk/hooks.h"
+#include "zelk/batchhooks.h"
 #include "zelk/zelk.h"
 
 namespace {
@@ -38,11 +40,6 @@ void Usage() {
 bool IsLevelMarker(const char *name) {
     if (name[0] == 'M') return IsLevelName(name) && !(name[3] == '0' && name[4] == '0');
     return IsLevelName(name) && name[1] >= '0' && name[1] <= '9' && name[3] >= '0' && name[3] <= '9';
-}
-
-int32_t EntrySize(const char *name) {
-    MDirPtr m = FindMasterDir(Level, name);
-    return m ? m->dir.size : 0;
 }
 
 } // namespace
@@ -109,6 +106,9 @@ int main(int argc, char *argv[]) {
     Quiet = Quieter = 1;
     Expert = 1;
     SaveUiBatch = 1;
+    // The files are put in place together at the end: one pass of disk
+    // writes for all of them instead of two waits for each.
+    SaveLevelsDeferred = true;
     NodesThreads = threads;
     OpenMainWad(wads[0].c_str());
     for (size_t i = 1; i < wads.size(); i++)
@@ -154,6 +154,8 @@ int main(int argc, char *argv[]) {
             if (PlatformSameFile(in.c_str(), out.c_str())) {
                 std::printf("talverin-bsp: %s is one of the WAD files read; choose another folder\n",
                             out.c_str());
+                // The levels before it are saved all the same.
+                if (!CommitSavedLevels()) ProgError("error writing to file");
                 CloseWadFiles();
                 return 2;
             }
@@ -165,7 +167,8 @@ int main(int argc, char *argv[]) {
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (saved)
             std::printf("%s: %d LineDefs, %d segs, %d sub-sectors, %d nodes, %.3f s\n", l.c_str(), linedefs,
-                        EntrySize("SEGS") / 12, EntrySize("SSECTORS") / 4, EntrySize("NODES") / 28, secs);
+                        SavedEntrySize("SEGS") / 12, SavedEntrySize("SSECTORS") / 4,
+                        SavedEntrySize("NODES") / 28, secs);
         else {
             std::printf("%s: not saved\n", l.c_str());
             refused = true;
@@ -173,6 +176,7 @@ int main(int argc, char *argv[]) {
         std::fflush(stdout);
         ForgetLevelData();
     }
+    if (!CommitSavedLevels()) ProgError("error writing to file");
     CloseWadFiles();
     return refused ? 5 : 0;
 }
