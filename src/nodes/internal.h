@@ -108,6 +108,8 @@ template <class T> class Buf {
         n_ = n;
     }
     void clear() { n_ = 0; }
+    void release() { p_.reset(), n_ = cap_ = 0; }
+    size_t capacity() const { return cap_; }
     size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
     T *begin() { return p_.get(); }
@@ -183,6 +185,11 @@ struct BoxTree {
     bool Leaf(int32_t k) const { return nodes[size_t(k)].skip == k + 1; }
 };
 
+// A spare region keeps room for at most this many segs, and only the first
+// kSpareRoom spares of a thread keep room.
+constexpr size_t kSpareSegs = 1024;
+constexpr size_t kSpareRoom = 8;
+
 // Regions of at most this many segs are searched seg against seg, without
 // sorted ends; regions smaller than kTreeMin without a tree of boxes.
 constexpr int kSmallRegion = 24;
@@ -216,6 +223,19 @@ struct Region {
         anyzero = sorted = hastree = false;
         ax.bymin.clear(), ax.bymax.clear(), ay.bymin.clear(), ay.bymax.clear();
         tree.nodes.clear(), tree.order.clear();
+    }
+    // Cleared, and the arrays given back when they hold many segs: a spare
+    // region keeps only the room a small one needs, so that the spares do
+    // not each hold as much as the largest region they ever were.
+    void Clear(size_t keep) {
+        if (seg.capacity() <= keep && ax.bymin.capacity() <= keep && tree.order.capacity() <= keep) {
+            Clear();
+            return;
+        }
+        Vec<SEPtr>().swap(seg), Vec<XY>().swap(xy), Vec<int32_t>().swap(line);
+        anyzero = sorted = hastree = false;
+        ax.bymin.release(), ax.bymax.release(), ay.bymin.release(), ay.bymax.release();
+        Vec<BoxTree::Node>().swap(tree.nodes), Vec<int32_t>().swap(tree.order);
     }
 };
 
@@ -351,6 +371,18 @@ struct Scratch {
 
     Vec<Region *> spare;
     PlanStore *plans = nullptr; // where this thread's plans are kept (the threaded build)
+
+    // Gives back the arrays that hold room for more than keep segs or lines,
+    // so that each of the threads keeps only what a small region needs.
+    void Trim(size_t keep) {
+        auto trim = [keep](auto &v) {
+            if (v.capacity() > keep) std::remove_reference_t<decltype(v)>().swap(v);
+        };
+        trim(seen), trim(cands), trim(diag), trim(mx), trim(my), trim(touching), trim(longx), trim(longy);
+        trim(level), trim(next), trim(extra[0]), trim(extra[1]), trim(sides), trim(cutx), trim(cuty);
+        trim(part[0]), trim(part[1]), trim(dest), trim(cuts), trim(nodecount), trim(pieces);
+        if (tmp.capacity() > keep) tmp.release();
+    }
 };
 
 // A point where a seg was cut ahead of the build, for the vertex to be made
@@ -398,7 +430,9 @@ struct Builder {
     // Never throws: a region that finds no room among the spares stays
     // with the others until the end of the build.
     void FreeRegion(Scratch &s, Region *r) {
-        r->Clear();
+        // A thread may free more regions than it makes: beyond a few, the
+        // spares keep no room at all.
+        r->Clear(s.spare.size() < kSpareRoom ? kSpareSegs : 0);
         try {
             s.spare.push_back(r);
         } catch (const std::bad_alloc &) {
@@ -435,12 +469,21 @@ struct Plan {
     SEPtr ssector = nullptr; // a sub-sector's segs, linked in order
     Vec<CutPoint> cuts;
     int32_t firstcut = 0; // the standing number of the first cut's vertex
+
+    PlanStore *owner = nullptr;
+    Plan *next = nullptr; // in its store's lists of plans given back
 };
 
 // The plans of one thread, made without a lock, kept until the end of the
 // build.
 struct PlanStore {
     std::deque<Plan, Counted<Plan>> plans;
+    // Plans made, given back by the building thread once it has made their
+    // node or sub-sector, and made again: only the plans between the two
+    // take memory.  The building thread gives back onto returned; the
+    // store's own thread takes them all from there at once.
+    Plan *free = nullptr;
+    std::atomic<Plan *> returned{nullptr};
 };
 
 // Regions smaller than this are planned with all their descendants at once.
@@ -457,6 +500,9 @@ class PlanPool {
     int Threads() const { return static_cast<int>(threads_.size()); }
 
     Plan *Start(Region *r, int32_t lines);
+
+    // The building thread is done with p: it may be made again.
+    static void GiveBack(Plan *p);
 
     // Waits until p is planned, planning it here if no thread has begun
     // (or a thread gave it back).

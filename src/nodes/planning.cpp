@@ -94,11 +94,35 @@ void PlanPool::Wait(Plan *p, Scratch &mine) {
 
 // Without a lock: each thread has its own store.
 Plan *PlanPool::NewPlan(Scratch &s, Region *r, int32_t lines) {
-    s.plans->plans.emplace_back();
-    Plan &p = s.plans->plans.back();
-    p.region = r;
-    p.lines = lines;
-    return &p;
+    PlanStore &store = *s.plans;
+    if (!store.free) store.free = store.returned.exchange(nullptr, std::memory_order_acquire);
+    Plan *p = store.free;
+    if (p) {
+        store.free = p->next;
+        p->best = -1;
+        p->child[0] = p->child[1] = nullptr;
+        p->state.store(0, std::memory_order_relaxed);
+        p->partition = nullptr;
+        p->ssector = nullptr;
+        p->cuts.clear();
+        p->firstcut = 0;
+    } else {
+        store.plans.emplace_back();
+        p = &store.plans.back();
+        p->owner = &store;
+    }
+    p->region = r;
+    p->lines = lines;
+    p->next = nullptr;
+    return p;
+}
+
+void PlanPool::GiveBack(Plan *p) {
+    std::atomic<Plan *> &head = p->owner->returned;
+    Plan *old = head.load(std::memory_order_relaxed);
+    do
+        p->next = old;
+    while (!head.compare_exchange_weak(old, p, std::memory_order_release, std::memory_order_relaxed));
 }
 
 // With the lock held.  A plan that finds no room in the queue waits for the
@@ -240,7 +264,9 @@ void PlanPool::Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
     p->region = nullptr;
     p->best = best;
     kids[0] = made[0], kids[1] = made[1];
+    bool large = size_t(r->n()) > kSpareSegs;
     b_.FreeRegion(s, r);
+    if (large) s.Trim(kSpareSegs);
 }
 
 void PlanPool::Work(PlanStore *store) {

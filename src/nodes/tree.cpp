@@ -127,15 +127,16 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
             b.vertexnumber[at + i] = static_cast<int16_t>(vertex);
             b.Progress(KIND_VERTEX);
         }
-        Vec<CutPoint>().swap(plan->cuts);
     }
     if (NodesTooLarge) b.pool->Cancel();
     if (!plan->child[0]) {
+        SEPtr segs = plan->ssector;
+        PlanPool::GiveBack(plan);
         // Every vertex of its segs was cut in a region around it, whose
         // vertices are made: the segs get their own numbers.
-        if (!NodesTooLarge) RenumberVertices(b, plan->ssector);
+        if (!NodesTooLarge) RenumberVertices(b, segs);
         *node_r = nullptr;
-        *ssector_r = static_cast<uint16_t>(MakeSSector(plan->ssector) | NF_SSECTOR);
+        *ssector_r = static_cast<uint16_t>(MakeSSector(segs) | NF_SSECTOR);
         b.Progress(KIND_SSECTOR);
         return 0;
     }
@@ -151,13 +152,14 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
     node->node1 = node->node2 = nullptr;
     node->child1 = node->child2 = 0;
     node->num = 0;
-    Emit(b, &node->node1, &node->child1, plan->child[0]);
-    Emit(b, &node->node2, &node->child2, plan->child[1]);
+    Plan *child[2] = {plan->child[0], plan->child[1]};
+    PlanPool::GiveBack(plan);
+    Emit(b, &node->node1, &node->child1, child[0]);
+    Emit(b, &node->node2, &node->child2, child[1]);
     *node_r = node;
     *ssector_r = 0;
     return 1;
 }
-
 
 } // namespace nodes
 

@@ -370,7 +370,7 @@ TEST_F(SaveLevelTest, SavesTheSameFileWhenMemoryRunsShort) {
 
     LoadLevel(l);
     TakeSwapHistory();
-    SetMemoryLimit(MemoryInUse() + 950000);
+    SetMemoryLimit(MemoryInUse() + 650000);
     Save();
     SetMemoryLimit(0);
     ASSERT_TRUE(saved_ok);

@@ -360,9 +360,9 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
         after.push_back(Records(ReadSavedLevel(dir + "/PART.WAD", "E1M5")));
     }
     // The node builder's memory counts against the heap: saving E1M5 with
-    // its nodes rebuilt takes about 3.8 MB, with every level array but the
+    // its nodes rebuilt takes about 2.4 MB, with every level array but the
     // vertices swapped out, far more than the history ever holds.  With
-    // 5.4 MB the history holds the newest steps only.  With 4.0 MB saving
+    // 5.4 MB the history holds the newest steps only.  With 2.5 MB saving
     // the session's end level takes all the history holds, its copy of the
     // level too, so that after the save it has no room at all.  Undo goes
     // back as far as the history holds.  Saving the undone level needs the
@@ -374,7 +374,7 @@ TEST(UndoE1M5Session, ShortOfMemoryTheOldestStepsGoAndNothingFails) {
         bool savedfirst;    // the session's end level saved before undoing
         size_t least, most; // commands left after undoing all it can
     } heaps[] = {{"5400000", false, 1, std::size(Commands) - 1},
-                 {"4000000", true, std::size(Commands), std::size(Commands)}};
+                 {"2500000", true, std::size(Commands), std::size(Commands)}};
     for (const auto &h : heaps) {
         SCOPED_TRACE(std::string("TALVERIN_HEAP=") + h.heap);
         Script session = h.savedfirst ? Join({Session(o), SaveAs("END.WAD")}) : Session(o);
