@@ -23,13 +23,10 @@ int32_t WriteReject(FILE *file) {
     SaveUiPanel(SAVEUI_REJECT);
     // No pair of sectors is rejected: the game tests every line of sight.
     int32_t size = (int32_t(NumSectors) * NumSectors + 7) / 8;
-    uint8_t *buffer = static_cast<uint8_t *>(GetFarMemory(static_cast<uint32_t>(size)));
-    std::memset(buffer, 0, static_cast<size_t>(size));
     for (int i = 0; i < NumSectors; i++)
         SaveUiMeter(SAVEUI_REJECT, double(i) / NumSectors);
     SaveUiMeter(SAVEUI_REJECT, 1.0);
-    WriteBytes(file, buffer, size);
-    FreeFarMemory(buffer);
+    WriteZeros(file, size);
     return size;
 }
 

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int32_t kPiece = 32768;
+// Zeros beyond this many are written as a hole where the file can have one.
+constexpr int32_t kHoleMin = 65536;
 
 // Counts one line of a listing.  On standard output, after a screenful, it
 // shows the prompt and waits for a key, which it returns in upper case; it
@@ -180,6 +182,24 @@ void WriteBytes(FILE *file, const void *addr, int32_t size) {
         size -= kPiece;
     }
     if (size > 0 && std::fwrite(p, 1, size_t(size), file) != size_t(size)) WriteError(file, errno);
+}
+
+void WriteZeros(FILE *file, int32_t size) {
+    static const char zeros[4096] = {};
+    // A long run of zeros (the REJECT of a level of thousands of sectors,
+    // megabytes) is left as a hole where the file can have one: it reads
+    // as the same zeros, takes no room on the disk and costs nothing to
+    // write or to make durable.  The last byte is written, so that the file
+    // is as long as its bytes whatever follows.
+    if (size > kHoleMin) {
+        if (std::fflush(file) != 0) WriteError(file, errno);
+        if (fseeko(file, off_t(size) - 1, SEEK_CUR) == 0) size = 1;
+    }
+    while (size > 0) {
+        int32_t piece = size > int32_t(sizeof zeros) ? int32_t(sizeof zeros) : size;
+        if (std::fwrite(zeros, 1, size_t(piece), file) != size_t(piece)) WriteError(file, errno);
+        size -= piece;
+    }
 }
 
 void CopyBytes(FILE *dest, FILE *source, int32_t size) {

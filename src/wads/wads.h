@@ -84,6 +84,8 @@ void SaveEntryToRawFile(FILE *file, const char *entryname);
 // Writes a one-entry patch WAD holding the whole raw file under the name.
 void SaveEntryFromRawFile(FILE *file, FILE *raw, const char *entryname);
 void WriteBytes(FILE *file, const void *addr, int32_t size);
+// size zero bytes (a long run of them as a hole in the file where it can be).
+void WriteZeros(FILE *file, int32_t size);
 void CopyBytes(FILE *dest, FILE *source, int32_t size);
 // The first master entry whose name matches entryname as the transfers
 // match it, or null.

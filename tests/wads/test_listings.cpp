@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -172,6 +173,48 @@ TEST_F(ListingsTest, SaveExtractAndInsertWriteExactBytes) {
     EXPECT_EQ(ToFile([](FILE *f) { SaveEntryToRawFile(f, "NOSUCH"); }, "wb"), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[Entry not in master directory]\n[Entry not in master directory]\n");
+}
+
+TEST_F(ListingsTest, ZerosReadBackExactlyWhetherHoleOrWritten) {
+    // Short runs are written; long ones become a hole in a regular file and
+    // are written through a pipe.  Either way the bytes that follow land
+    // where they belong, and a run at the very end still makes the file
+    // long enough.
+    for (int32_t size : {0, 1, 4095, 65536, 65537, 3 * 65536 + 5, 6084817}) {
+        SCOPED_TRACE(size);
+        std::string text = ToFile([&](FILE *f) {
+            WriteBytes(f, "ab", 2);
+            WriteZeros(f, size);
+            WriteBytes(f, "cd", 2);
+            WriteZeros(f, size);
+        }, "wb");
+        ASSERT_EQ(text.size(), size_t(4 + 2 * size));
+        std::string want = "ab" + std::string(size_t(size), '\0') + "cd" + std::string(size_t(size), '\0');
+        EXPECT_TRUE(text == want);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("out.tmp", &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 2 * 6084817 / 4) << "the long runs take room on the disk";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // Room in the pipe for all of it: the child ends before it is read.
+    ASSERT_GE(::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20), 200004);
+    ChildResult r = RunInChild([&] {
+        ::close(fds[0]);
+        FILE *f = ::fdopen(fds[1], "wb");
+        WriteBytes(f, "ab", 2);
+        WriteZeros(f, 200000);
+        WriteBytes(f, "cd", 2);
+        std::fclose(f);
+    });
+    ::close(fds[1]);
+    std::string piped;
+    char buf[65536];
+    for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
+        piped.append(buf, size_t(got));
+    ::close(fds[0]);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(piped == "ab" + std::string(200000, '\0') + "cd") << piped.size();
 }
 
 TEST_F(ListingsTest, TransferFailuresAreFatalWithTheirMessages) {
