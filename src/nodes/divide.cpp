@@ -16,6 +16,12 @@ namespace nodes {
 
 // Reads a seg list into a region.
 void LoadRegion(Builder &b, SEPtr list, Region &r) {
+    // Sized once: growing by doubling would hold up to twice the room, and
+    // both copies while it grows.
+    size_t n = 0;
+    for (SEPtr s = list; s; s = s->next)
+        n++;
+    r.seg.reserve(n), r.xy.reserve(n), r.line.reserve(n);
     for (SEPtr s = list; s; s = s->next) {
         // Growing the region may swap the vertices out and in elsewhere.
         const Vertex *v = Vertexes;

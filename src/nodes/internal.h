@@ -187,8 +187,8 @@ struct BoxTree {
 
 // A spare region keeps room for at most this many segs, and only the first
 // kSpareRoom spares of a thread keep room.
-constexpr size_t kSpareSegs = 1024;
-constexpr size_t kSpareRoom = 8;
+constexpr size_t kSpareSegs = 256;
+constexpr size_t kSpareRoom = 16;
 
 // Regions of at most this many segs are searched seg against seg, without
 // sorted ends; regions smaller than kTreeMin without a tree of boxes.

@@ -17,6 +17,10 @@
 #include <ctime>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Files of PlatformCreateFileBeside not yet put in place or abandoned.
@@ -497,4 +501,11 @@ int PlatformConsoleGetKey() {
     ssize_t n = ::read(0, &c, 1);
     ::tcsetattr(0, TCSANOW, &old);
     return n == 1 ? c : -1;
+}
+
+void PlatformReturnLargeBlocks() {
+#if defined(__GLIBC__)
+    // 32 KB: the arrays of a region of a few hundred segs and up.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+#endif
 }

@@ -26,6 +26,11 @@ FILE *PlatformOpenRegularFile(const char *name, bool &notregular);
 std::string PlatformResolveName(const char *name);
 // True when both names reach the same existing file (same device and inode).
 bool PlatformSameFile(const char *a, const char *b);
+
+// Large blocks go back to the system as soon as they are freed, instead of
+// staying with the thread that freed them: for the batch tool, whose threads
+// would otherwise each keep as much as they once held.
+void PlatformReturnLargeBlocks();
 // Closes a stream when the scope that opened it is left early.  The program
 // itself ends at a fatal error, but the fuzz targets turn ProgError into a
 // return, which must not leave the stream open.  Release it before closing

@@ -2,6 +2,7 @@
 // library) and how it puts its files in place (all of them together at the
 // end; each target is the old file or the complete new one whenever the
 // program stops, and a run that ends leaves no temporary file).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -32,21 +33,28 @@ std::string Binary(const char *name) {
     return std::string(TALVERIN_BINARY_DIR) + "/" + name;
 }
 
-// The shared libraries an executable names in its dynamic section
-// (DT_NEEDED), read from the file itself; empty for a file that is not a
-// 64-bit ELF executable with a dynamic section.
-std::vector<std::string> NeededLibraries(const std::string &path) {
-    Bytes f = ReadFile(path);
+// How an executable is linked, read from the file itself: statically (no
+// interpreter, no dynamic section), or with the shared libraries its dynamic
+// section names (DT_NEEDED).  Neither for a file that is not a 64-bit ELF
+// executable.
+struct Linking {
+    bool elf = false, isstatic = false;
     std::vector<std::string> needed;
+};
+
+Linking LinkingOf(const std::string &path) {
+    Bytes f = ReadFile(path);
+    Linking link;
+    std::vector<std::string> &needed = link.needed;
     auto fits = [&f](uint64_t off, uint64_t size) { return off <= f.size() && size <= f.size() - off; };
     Elf64_Ehdr eh;
-    if (!fits(0, sizeof eh)) return needed;
+    if (!fits(0, sizeof eh)) return link;
     std::memcpy(&eh, f.data(), sizeof eh);
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return needed;
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return link;
     std::vector<Elf64_Phdr> ph;
     for (int i = 0; i < eh.e_phnum; i++) {
         uint64_t off = eh.e_phoff + uint64_t(i) * eh.e_phentsize;
-        if (!fits(off, sizeof(Elf64_Phdr))) return needed;
+        if (!fits(off, sizeof(Elf64_Phdr))) return link;
         Elf64_Phdr p;
         std::memcpy(&p, f.data() + off, sizeof p);
         ph.push_back(p);
@@ -58,6 +66,9 @@ std::vector<std::string> NeededLibraries(const std::string &path) {
                 return vaddr - p.p_vaddr + p.p_offset;
         return UINT64_MAX;
     };
+    link.elf = true;
+    link.isstatic = std::none_of(ph.begin(), ph.end(),
+                                 [](const Elf64_Phdr &p) { return p.p_type == PT_INTERP || p.p_type == PT_DYNAMIC; });
     for (const Elf64_Phdr &p : ph) {
         if (p.p_type != PT_DYNAMIC || !fits(p.p_offset, p.p_filesz)) continue;
         std::vector<Elf64_Dyn> dyn(p.p_filesz / sizeof(Elf64_Dyn));
@@ -71,7 +82,7 @@ std::vector<std::string> NeededLibraries(const std::string &path) {
                 needed.emplace_back(s, strnlen(s, f.size() - (strtab + d.d_un.d_val)));
             }
     }
-    return needed;
+    return link;
 }
 
 // Libraries of a display, of input or of sound.
@@ -108,18 +119,35 @@ class TalverinBspTest : public testing::Test {
 
 } // namespace
 
+// Whether the file holds the name of a function of a display, input or
+// sound library: a statically linked program that holds their code holds
+// their names too (in its symbols, and in the libraries' own messages).
+bool HoldsDisplayOrSoundCode(const std::string &path) {
+    Bytes f = ReadFile(path);
+    std::string text(f.begin(), f.end());
+    for (const char *name : {"SDL_Init", "SDL_CreateWindow", "png_create_write_struct", "snd_pcm_open",
+                             "pa_simple_new", "xcb_connect", "XOpenDisplay", "wl_display_connect"})
+        if (text.find(name) != std::string::npos) return true;
+    return false;
+}
+
 TEST_F(TalverinBspTest, LinksNoDisplayInputOrSoundLibrary) {
-    std::vector<std::string> bsp = NeededLibraries(Binary("talverin-bsp"));
-    ASSERT_FALSE(bsp.empty()) << "talverin-bsp has no dynamic section to read";
-    for (const std::string &lib : bsp)
+    Linking bsp = LinkingOf(Binary("talverin-bsp"));
+    ASSERT_TRUE(bsp.elf) << "talverin-bsp is not an ELF executable to read";
+    if (bsp.isstatic)
+        EXPECT_FALSE(HoldsDisplayOrSoundCode(Binary("talverin-bsp")));
+    else
+        ASSERT_FALSE(bsp.needed.empty()) << "talverin-bsp has no dynamic section to read";
+    for (const std::string &lib : bsp.needed)
         EXPECT_FALSE(ShowsOrSounds(lib)) << "talverin-bsp links " << lib;
-    // The same reading of the editor finds its display library: the check
-    // sees what it looks for.
-    std::vector<std::string> editor = NeededLibraries(Binary("talverin"));
+    // The same readings of the editor find its display library: the checks
+    // see what they look for.
+    Linking editor = LinkingOf(Binary("talverin"));
     bool sdl = false;
-    for (const std::string &lib : editor)
+    for (const std::string &lib : editor.needed)
         sdl = sdl || lib.find("libSDL2") != std::string::npos;
     EXPECT_TRUE(sdl) << "the editor's dynamic section names no libSDL2";
+    EXPECT_TRUE(HoldsDisplayOrSoundCode(Binary("talverin")));
 }
 
 TEST_F(TalverinBspTest, ARunPutsEveryLevelInPlaceAndLeavesNoTemporaryFile) {

@@ -100,6 +100,7 @@ int main(int argc, char *argv[]) {
     }
 
     InstallBatchHooks();
+    PlatformReturnLargeBlocks();
     InitSwap();
     // No beep and no sound: a batch tool has no one to hear it, and opening
     // the sound device costs more than building a level.
