@@ -267,10 +267,13 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
         else
             s.Evaluate<HORIZONTAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
     }
-    if (diag.empty()) return s.best;
-
     // Then the diagonals that can still win, with the bound their boxes give,
-    // and the most promising first.
+    // and the most promising first.  The tree of boxes is made only when one
+    // can (in a level of axis-parallel walls, seldom).
+    bool any = false;
+    for (const Candidate &c : diag)
+        if ((any = s.CanWin(c.bound, c.rep))) break;
+    if (!any) return s.best;
     const bool tree = n >= kTreeMin;
     if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
     size_t ndiag = 0;
