@@ -191,10 +191,12 @@ constexpr size_t kSpareSegs = 256;
 constexpr size_t kSpareRoom = 16;
 
 // Regions of at most this many segs are searched seg against seg, without
-// sorted ends; regions smaller than kTreeMin without a tree of boxes.
+// sorted ends.
 constexpr int kSmallRegion = 24;
-// Regions smaller than this are searched without a tree of boxes.
+// Regions smaller than this are searched without a tree of boxes, and so
+// are larger ones with no more than kTreeLines diagonal lines to try.
 constexpr int kTreeMin = 128;
+constexpr size_t kTreeLines = 8;
 
 // ---- Regions ------------------------------------------------------------------
 

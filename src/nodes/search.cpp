@@ -268,13 +268,14 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
             s.Evaluate<HORIZONTAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
     }
     // Then the diagonals that can still win, with the bound their boxes give,
-    // and the most promising first.  The tree of boxes is made only when one
-    // can (in a level of axis-parallel walls, seldom).
-    bool any = false;
+    // and the most promising first.  A tree of boxes is made only for more
+    // than a few of them: fewer (in a level of axis-parallel walls) are
+    // counted seg by seg for less.
+    size_t can = 0;
     for (const Candidate &c : diag)
-        if ((any = s.CanWin(c.bound, c.rep))) break;
-    if (!any) return s.best;
-    const bool tree = n >= kTreeMin;
+        can += s.CanWin(c.bound, c.rep);
+    if (can == 0) return s.best;
+    const bool tree = n >= kTreeMin && (r.hastree || can > kTreeLines);
     if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
     size_t ndiag = 0;
     for (Candidate &c : diag) {
