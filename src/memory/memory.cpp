@@ -66,10 +66,11 @@ bool TakeFailure(std::atomic<int> &count) {
 
 // Counts size - oldsize more bytes in use, unless that passes the limit.
 bool Count(uint64_t oldsize, uint64_t size) {
-    uint64_t limit = Limit, used = InUse.load();
+    // Only the count itself is shared: no other memory is ordered by it.
+    uint64_t limit = Limit.load(std::memory_order_relaxed), used = InUse.load(std::memory_order_relaxed);
     do {
         if (limit && used - oldsize + size > limit) return false;
-    } while (!InUse.compare_exchange_weak(used, used - oldsize + size));
+    } while (!InUse.compare_exchange_weak(used, used - oldsize + size, std::memory_order_relaxed));
     return true;
 }
 
@@ -83,7 +84,7 @@ void *TryAllocate(void *old, uint64_t size) {
     void *raw = old ? std::realloc(HeaderOf(old), sizeof(BlockHeader) + size)
                     : std::malloc(sizeof(BlockHeader) + size);
     if (!raw) {
-        InUse -= size - oldsize;
+        InUse.fetch_sub(size - oldsize, std::memory_order_relaxed);
         return nullptr;
     }
     BlockHeader *h = static_cast<BlockHeader *>(raw);
@@ -102,7 +103,7 @@ void *TryAllocate(void *old, uint64_t size) {
 
 void *Allocate(void *old, uint64_t size, const char *msg) {
     size = RoundSize(size);
-    LastRounded = size;
+    LastRounded.store(size, std::memory_order_relaxed);
     void *p = TryAllocate(old, size);
     if (!p && HelperThread) throw std::bad_alloc();
     if (!p) {
@@ -120,7 +121,7 @@ void *Allocate(void *old, uint64_t size, const char *msg) {
 void Release(void *ptr) {
     if (!ptr) return;
     BlockHeader *h = HeaderOf(ptr);
-    InUse -= h->size;
+    InUse.fetch_sub(h->size, std::memory_order_relaxed);
     h->magic = 0;
     std::free(h);
 }

@@ -15,6 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -267,8 +273,13 @@ int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string 
 
 namespace {
 
-// Files of PlatformCloseFileForLater: the temporary name and the target.
-std::vector<std::pair<std::string, std::string>> Later;
+// Files of PlatformCloseFileForLater: the temporary name and the target,
+// and whether the syncing thread writes it to disk.
+struct LaterFile {
+    std::string temp, target;
+    bool queued;
+};
+std::vector<LaterFile> Later;
 
 // Writes a closed file's contents to disk: 0 or the errno.
 int SyncClosedFile(const std::string &name) {
@@ -280,44 +291,125 @@ int SyncClosedFile(const std::string &name) {
     return error;
 }
 
+// A thread that writes the closed files to disk one after the other while
+// the program makes the next ones, so that the commit mostly finds them
+// written.  It lives from the first file closed for later to the commit,
+// in the process that started it (a child forked meanwhile starts its own).
+class Syncer {
+  public:
+    // Starts the thread; false when the system has none to give.
+    bool Start() {
+        try {
+            thread_ = std::thread(&Syncer::Run, this);
+        } catch (const std::system_error &) {
+            return false;
+        }
+        return true;
+    }
+    // Takes fd, to be synced and closed.
+    void Add(int fd) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fds_.push_back(fd);
+        work_.notify_one();
+    }
+    // Waits for every file added and stops: 0 or the first errno.
+    int Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            work_.notify_one();
+        }
+        thread_.join();
+        return error_;
+    }
+
+  private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::deque<int> fds_;
+    bool stop_ = false;
+    int error_ = 0;
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || !fds_.empty(); });
+            if (fds_.empty()) return;
+            int fd = fds_.front();
+            fds_.pop_front();
+            lock.unlock();
+            int error = ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+            ::close(fd);
+            lock.lock();
+            if (!error_) error_ = error;
+        }
+    }
+};
+Syncer *TheSyncer = nullptr;
+pid_t SyncerProcess = 0;
+
+// The syncing thread of this process, started if need be; null when none
+// can be.
+Syncer *SyncerOfThisProcess() {
+    if (TheSyncer && SyncerProcess != ::getpid()) TheSyncer = nullptr; // the parent's, in a forked child
+    if (!TheSyncer) {
+        auto *s = new (std::nothrow) Syncer;
+        if (!s || !s->Start()) {
+            delete s;
+            return nullptr;
+        }
+        TheSyncer = s;
+        SyncerProcess = ::getpid();
+    }
+    return TheSyncer;
+}
+
 } // namespace
 
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {
     int error = 0;
     if (std::fflush(f) != 0 || std::ferror(f)) error = errno ? errno : EIO;
-#ifdef SYNC_FILE_RANGE_WRITE
-    // The disk starts writing it now, while the next file is made; the sync
-    // in PlatformCommitFiles then mostly finds it written.
-    if (!error) ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    // The disk starts writing it now, on the syncing thread, while the next
+    // file is made; without that thread the commit syncs it.
+    int fd = -1;
+    Syncer *syncer = error ? nullptr : SyncerOfThisProcess();
+    if (syncer) fd = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
     if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
     if (error) {
+        if (fd >= 0) ::close(fd);
         ::unlink(tempname.c_str());
         ForgetUnfinished(tempname);
         errno = error;
         return -1;
     }
-    Later.emplace_back(tempname, target);
+    if (fd >= 0) syncer->Add(fd);
+    Later.push_back({tempname, target, fd >= 0});
     return 0;
 }
 
 int PlatformCommitFiles() {
     // Nothing is renamed before every file is complete on disk.
     int error = 0;
-    for (const auto &f : Later)
-        if (!error) error = SyncClosedFile(f.first);
+    if (TheSyncer && SyncerProcess == ::getpid()) {
+        error = TheSyncer->Finish();
+        delete TheSyncer;
+        TheSyncer = nullptr;
+    }
+    for (const LaterFile &f : Later)
+        if (!error && !f.queued) error = SyncClosedFile(f.temp);
     bool synced = error == 0;
     std::vector<std::string> folders;
-    for (const auto &f : Later) {
-        if (synced && ::rename(f.first.c_str(), f.second.c_str()) == 0) {
-            ForgetUnfinished(f.first);
-            std::string folder = FolderOf(f.second);
+    for (const LaterFile &f : Later) {
+        if (synced && ::rename(f.temp.c_str(), f.target.c_str()) == 0) {
+            ForgetUnfinished(f.temp);
+            std::string folder = FolderOf(f.target);
             if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
             continue;
         }
         if (!error) error = errno ? errno : EIO;
-        ::unlink(f.first.c_str());
-        ForgetUnfinished(f.first);
+        ::unlink(f.temp.c_str());
+        ForgetUnfinished(f.temp);
     }
     Later.clear();
     for (const auto &folder : folders)
