@@ -529,7 +529,7 @@ class PlanPool {
     void Queue(Plan *p);
     void Finish(Plan *p, Plan *const kids[2], int state, bool wake = true);
     bool Run(Plan *p, Scratch &s);
-    bool RunAll(Plan *p, Scratch &s);
+    bool RunAll(Plan *p, Scratch &s, bool wake);
     void Plan1(Plan *p, Scratch &s, Plan *kids[2]);
     void Work(PlanStore *store);
 };

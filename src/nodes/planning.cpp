@@ -161,7 +161,7 @@ void PlanPool::Finish(Plan *p, Plan *const kids[2], int state, bool wake) {
 // back.
 bool PlanPool::Run(Plan *p, Scratch &s) {
     for (;;) {
-        bool alone = p->region->n() < kPlanAlone;
+        if (p->region->n() < kPlanAlone) return RunAll(p, s, true);
         Plan *kids[2] = {nullptr, nullptr};
         try {
             Plan1(p, s, kids);
@@ -170,17 +170,6 @@ bool PlanPool::Run(Plan *p, Scratch &s) {
             return false;
         }
         bool ok = !s.starved;
-        if (alone) {
-            for (Plan *k : kids)
-                if (k) {
-                    if (ok)
-                        ok = RunAll(k, s);
-                    else
-                        Finish(k, nullptr, 0, false);
-                }
-            Finish(p, kids, 2);
-            return ok;
-        }
         if (kids[1]) {
             std::lock_guard<std::mutex> lock(mutex_);
             kids[1]->state = 0;
@@ -196,24 +185,25 @@ bool PlanPool::Run(Plan *p, Scratch &s) {
     }
 }
 
-// A small region's descendants, planned in a row here; false as for Run.
-bool PlanPool::RunAll(Plan *p, Scratch &s) {
+// A small region and its descendants, planned in a row here; false as for
+// Run.  Only the region itself may wake the building thread.
+bool PlanPool::RunAll(Plan *p, Scratch &s, bool wake) {
     Plan *kids[2] = {nullptr, nullptr};
     try {
         Plan1(p, s, kids);
     } catch (const std::bad_alloc &) {
-        Finish(p, nullptr, 0, false);
+        Finish(p, nullptr, 0, wake);
         return false;
     }
     bool ok = !s.starved;
     for (Plan *k : kids)
         if (k) {
             if (ok)
-                ok = RunAll(k, s);
+                ok = RunAll(k, s, false);
             else
                 Finish(k, nullptr, 0, false);
         }
-    Finish(p, kids, 2, false);
+    Finish(p, kids, 2, wake);
     return ok;
 }
 
