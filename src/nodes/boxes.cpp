@@ -15,8 +15,8 @@ namespace nodes {
 constexpr int kLeafSegs = 12;
 
 // The subtree over the segs order[lo .. hi), appended to the tree's nodes.
-static void BuildBoxes(const Region &r, BoxTree &t, const Vec<int32_t> &mx,
-                       const Vec<int32_t> &my, int32_t lo, int32_t hi) {
+static void BuildBoxes(const Region &r, BoxTree &t, const Vec<int32_t> &mx, const Vec<int32_t> &my,
+                       int32_t lo, int32_t hi) {
     size_t at = t.nodes.size();
     t.nodes.push_back({});
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
@@ -58,8 +58,7 @@ void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my) {
 // the segs of the leaves the line reaches.  A box lies on the first side
 // when dy (x - lx) - dx (y - ly) > 0 at all its points: twice its value at
 // the centre exceeds its spread over the box.
-void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
-                Vec<int32_t> &touching) {
+void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2, Vec<int32_t> &touching) {
     const int64_t dy = l.dy, dx = l.dx, ady = std::abs(dy), adx = std::abs(dx);
     const int64_t ox = 2 * int64_t(l.x), oy = 2 * int64_t(l.y);
     const BoxTree::Node *nodes = t.nodes.data();
@@ -203,8 +202,8 @@ static void DeriveSorted(Scratch &b, const Buf<Packed> &parent, Region *const ch
 // the segs that have a part in the child (cnt: how many under each node).
 // A node left with one child gives way to it; one left with few segs
 // becomes a leaf.
-static void DeriveNode(const BoxTree &pt, const Vec<int32_t> &part, const Vec<int32_t> &cnt,
-                       Region &child, int32_t k) {
+static void DeriveNode(const BoxTree &pt, const Vec<int32_t> &part, const Vec<int32_t> &cnt, Region &child,
+                       int32_t k) {
     if (cnt[size_t(k)] == 0) return;
     BoxTree &t = child.tree;
     const BoxTree::Node &nd = pt.nodes[size_t(k)];

@@ -66,7 +66,8 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
 // Divides region r by the line of its seg best into the two (empty) child
 // regions, in list order: each seg goes to the side of its start, a seg cut
 // in two sends its second piece to the other side.
-void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode, Plan *plan) {
+void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode,
+            Plan *plan) {
     const int n = r.n();
     const Line l = LineOf(r.xy[size_t(best)]);
     const bool ahead = mode == DIVIDE_AHEAD;
@@ -194,7 +195,8 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
             piece->angle = seg->angle;
             piece->linedef = seg->linedef;
             piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(cutx[size_t(k)] - xy.x1, cuty[size_t(k)] - xy.y1));
+            piece->dist = static_cast<uint16_t>(
+                seg->dist + ComputeDist(cutx[size_t(k)] - xy.x1, cuty[size_t(k)] - xy.y1));
             seg->end = piece->start;
         }
         pieces.clear();

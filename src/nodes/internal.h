@@ -411,7 +411,7 @@ struct Builder {
     std::atomic<int32_t> aheadvertices{0}, aheadsegs{0};
     std::atomic<bool> toolarge{false};
     Vec<int16_t> vertexnumber; // the vertex made for each standing number (less vertexbase)
-    Scratch main; // the calling thread's
+    Scratch main;              // the calling thread's
     std::unique_ptr<PlanPool> pool;
 
     std::mutex regionslock;
@@ -467,7 +467,7 @@ struct Plan {
 
     SEPtr partition = nullptr; // the partition's seg, also when no child was made
     Line line{};
-    int16_t box[2][4] = {}; // minx, maxx, miny, maxy of each child
+    int16_t box[2][4] = {};  // minx, maxx, miny, maxy of each child
     SEPtr ssector = nullptr; // a sub-sector's segs, linked in order
     Vec<CutPoint> cuts;
     int32_t firstcut = 0; // the standing number of the first cut's vertex
@@ -519,8 +519,8 @@ class PlanPool {
     std::condition_variable work_, done_;
     std::deque<Plan *, Counted<Plan *>> queue_;
     std::vector<std::unique_ptr<PlanStore>> stores_; // the building thread's, then one per thread
-    int sleeping_ = 0;                 // threads waiting for work
-    std::atomic<bool> waiting_{false}; // the building thread waits for a plan
+    int sleeping_ = 0;                               // threads waiting for work
+    std::atomic<bool> waiting_{false};               // the building thread waits for a plan
     bool stop_ = false;
     std::atomic<bool> cancel_{false};
     std::vector<std::thread> threads_;
@@ -540,8 +540,7 @@ class PlanPool {
 // derived from its parent's after a division.
 void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<Packed> &tmp);
 void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my);
-void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2,
-                Vec<int32_t> &touching);
+void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2, Vec<int32_t> &touching);
 bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
                     Vec<int32_t> &level, Vec<int32_t> &next);
 void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]);

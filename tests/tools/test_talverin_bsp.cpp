@@ -67,8 +67,9 @@ Linking LinkingOf(const std::string &path) {
         return UINT64_MAX;
     };
     link.elf = true;
-    link.isstatic = std::none_of(ph.begin(), ph.end(),
-                                 [](const Elf64_Phdr &p) { return p.p_type == PT_INTERP || p.p_type == PT_DYNAMIC; });
+    link.isstatic = std::none_of(ph.begin(), ph.end(), [](const Elf64_Phdr &p) {
+        return p.p_type == PT_INTERP || p.p_type == PT_DYNAMIC;
+    });
     for (const Elf64_Phdr &p : ph) {
         if (p.p_type != PT_DYNAMIC || !fits(p.p_offset, p.p_filesz)) continue;
         std::vector<Elf64_Dyn> dyn(p.p_filesz / sizeof(Elf64_Dyn));

@@ -182,12 +182,14 @@ TEST_F(ListingsTest, ZerosReadBackExactlyWhetherHoleOrWritten) {
     // long enough.
     for (int32_t size : {0, 1, 4095, 65536, 65537, 3 * 65536 + 5, 6084817}) {
         SCOPED_TRACE(size);
-        std::string text = ToFile([&](FILE *f) {
-            WriteBytes(f, "ab", 2);
-            WriteZeros(f, size);
-            WriteBytes(f, "cd", 2);
-            WriteZeros(f, size);
-        }, "wb");
+        std::string text = ToFile(
+            [&](FILE *f) {
+                WriteBytes(f, "ab", 2);
+                WriteZeros(f, size);
+                WriteBytes(f, "cd", 2);
+                WriteZeros(f, size);
+            },
+            "wb");
         ASSERT_EQ(text.size(), size_t(4 + 2 * size));
         std::string want = "ab" + std::string(size_t(size), '\0') + "cd" + std::string(size_t(size), '\0');
         EXPECT_TRUE(text == want);
