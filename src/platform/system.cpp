@@ -274,10 +274,13 @@ int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string 
 namespace {
 
 // Files of PlatformCloseFileForLater: the temporary name and the target,
-// and whether the syncing thread writes it to disk.
+// and a descriptor kept open to sync it by (-1 once the syncing thread has
+// it, or when there is none).
 struct LaterFile {
     std::string temp, target;
+    int fd;
     bool queued;
+    pid_t queuedby; // the process whose syncing thread has it (a forked child syncs it again)
 };
 std::vector<LaterFile> Later;
 
@@ -370,11 +373,11 @@ Syncer *SyncerOfThisProcess() {
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {
     int error = 0;
     if (std::fflush(f) != 0 || std::ferror(f)) error = errno ? errno : EIO;
-    // The disk starts writing it now, on the syncing thread, while the next
-    // file is made; without that thread the commit syncs it.
-    int fd = -1;
-    Syncer *syncer = error ? nullptr : SyncerOfThisProcess();
-    if (syncer) fd = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts writing it now, while the next file is made.
+    if (!error) ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    int fd = error ? -1 : ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
     if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
     if (error) {
         if (fd >= 0) ::close(fd);
@@ -383,8 +386,18 @@ int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::s
         errno = error;
         return -1;
     }
-    if (fd >= 0) syncer->Add(fd);
-    Later.push_back({tempname, target, fd >= 0});
+    Later.push_back({tempname, target, fd, false, 0});
+    // From the second file on, a thread waits for each to be written while
+    // the next is made; a single file is synced by the commit itself.
+    if (Later.size() >= 2)
+        if (Syncer *syncer = SyncerOfThisProcess())
+            for (LaterFile &l : Later)
+                if (l.fd >= 0 && !l.queued) {
+                    syncer->Add(l.fd);
+                    l.fd = -1;
+                    l.queued = true;
+                    l.queuedby = SyncerProcess;
+                }
     return 0;
 }
 
@@ -396,8 +409,16 @@ int PlatformCommitFiles() {
         delete TheSyncer;
         TheSyncer = nullptr;
     }
-    for (const LaterFile &f : Later)
-        if (!error && !f.queued) error = SyncClosedFile(f.temp);
+    for (LaterFile &f : Later) {
+        if (!error && (!f.queued || f.queuedby != ::getpid())) {
+            if (f.fd >= 0)
+                error = ::fsync(f.fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+            else
+                error = SyncClosedFile(f.temp);
+        }
+        if (f.fd >= 0) ::close(f.fd);
+        f.fd = -1;
+    }
     bool synced = error == 0;
     std::vector<std::string> folders;
     for (const LaterFile &f : Later) {
