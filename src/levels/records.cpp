@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -99,12 +100,12 @@ template <class Rec> void Encode(Rec r, uint8_t *p) {
 constexpr bool kSameBytes = std::endian::native == std::endian::little;
 
 // Copies each record out first: the records at recs may be unaligned.
-template <class Rec> void EncodeAll(const void *recs, int32_t count, int32_t size, uint8_t *out) {
+template <class Rec> void EncodeAll(const void *recs, int32_t count, uint8_t *out) {
     const uint8_t *in = static_cast<const uint8_t *>(recs);
     for (int32_t n = 0; n < count; n++) {
         Rec r;
         std::memcpy(&r, in + size_t(n) * sizeof(Rec), sizeof r);
-        Encode(r, out + size_t(n) * size_t(size));
+        Encode(r, out + size_t(n) * size_t(FieldBytes<Rec>()));
     }
 }
 
@@ -168,63 +169,41 @@ void EncodeSector(const Sector *s, uint8_t *p) {
     Encode(*s, p);
 }
 
-int32_t EntryRecordSize(int kind) {
+namespace {
+
+// Calls f with a null pointer to the record type of kind, from which the
+// array forms take their type; nothing for a kind without records.
+template <class F> void WithRecordType(int kind, F f) {
     switch (kind) {
     case KIND_THING:
-        return ThingRecordSize;
+        return f(static_cast<Thing *>(nullptr));
     case KIND_LINEDEF:
-        return LineDefRecordSize;
+        return f(static_cast<LineDef *>(nullptr));
     case KIND_SIDEDEF:
-        return SideDefRecordSize;
+        return f(static_cast<SideDef *>(nullptr));
     case KIND_VERTEX:
-        return VertexRecordSize;
+        return f(static_cast<Vertex *>(nullptr));
     case KIND_SECTOR:
-        return SectorRecordSize;
+        return f(static_cast<Sector *>(nullptr));
     default:
-        return 0;
+        return;
     }
+}
+
+template <class P> using RecordOf = std::remove_pointer_t<P>;
+
+} // namespace
+
+int32_t EntryRecordSize(int kind) {
+    int32_t size = 0;
+    WithRecordType(kind, [&](auto *rec) { size = FieldBytes<RecordOf<decltype(rec)>>(); });
+    return size;
 }
 
 void EncodeRecords(int kind, const void *recs, int32_t count, uint8_t *out) {
-    switch (kind) {
-    case KIND_THING:
-        EncodeAll<Thing>(recs, count, ThingRecordSize, out);
-        break;
-    case KIND_LINEDEF:
-        EncodeAll<LineDef>(recs, count, LineDefRecordSize, out);
-        break;
-    case KIND_SIDEDEF:
-        EncodeAll<SideDef>(recs, count, SideDefRecordSize, out);
-        break;
-    case KIND_VERTEX:
-        EncodeAll<Vertex>(recs, count, VertexRecordSize, out);
-        break;
-    case KIND_SECTOR:
-        EncodeAll<Sector>(recs, count, SectorRecordSize, out);
-        break;
-    default:
-        break;
-    }
+    WithRecordType(kind, [&](auto *rec) { EncodeAll<RecordOf<decltype(rec)>>(recs, count, out); });
 }
 
 void DecodeRecords(int kind, const uint8_t *in, int32_t count, void *out) {
-    switch (kind) {
-    case KIND_THING:
-        DecodeAll<Thing>(in, count, out);
-        break;
-    case KIND_LINEDEF:
-        DecodeAll<LineDef>(in, count, out);
-        break;
-    case KIND_SIDEDEF:
-        DecodeAll<SideDef>(in, count, out);
-        break;
-    case KIND_VERTEX:
-        DecodeAll<Vertex>(in, count, out);
-        break;
-    case KIND_SECTOR:
-        DecodeAll<Sector>(in, count, out);
-        break;
-    default:
-        break;
-    }
+    WithRecordType(kind, [&](auto *rec) { DecodeAll<RecordOf<decltype(rec)>>(in, count, out); });
 }

@@ -63,6 +63,18 @@ void RegionBox(const Region &r, int16_t *minx, int16_t *maxx, int16_t *miny, int
     *maxy = static_cast<int16_t>(y1);
 }
 
+// Makes piece the part of seg from the cut point (x, y), whose vertex is
+// vertex, and ends seg there; xy is seg's ends before the cut.
+static void CutSeg(SEPtr seg, SEPtr piece, const XY &xy, int x, int y, int32_t vertex) {
+    piece->start = static_cast<int16_t>(vertex);
+    piece->end = seg->end;
+    piece->angle = seg->angle;
+    piece->linedef = seg->linedef;
+    piece->flip = seg->flip;
+    piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(x - xy.x1, y - xy.y1));
+    seg->end = piece->start;
+}
+
 // Divides region r by the line of its seg best into the two (empty) child
 // regions, in list order: each seg goes to the side of its start, a seg cut
 // in two sends its second piece to the other side.
@@ -154,13 +166,7 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
                 plan->cuts.push_back({static_cast<int16_t>(nx), static_cast<int16_t>(ny)});
             } else {
                 piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-                piece->start = static_cast<int16_t>(vertex);
-                piece->end = seg->end;
-                piece->angle = seg->angle;
-                piece->linedef = seg->linedef;
-                piece->flip = seg->flip;
-                piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(nx - xy.x1, ny - xy.y1));
-                seg->end = piece->start;
+                CutSeg(seg, piece, xy, nx, ny, vertex);
                 b.Progress(KIND_VERTEX);
             }
             s.cuts.push_back(k);
@@ -187,17 +193,9 @@ void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2],
         plan->firstcut = first;
         for (size_t i = 0; i < ncut; i++) {
             int k = s.cuts[i];
-            SEPtr seg = r.seg[size_t(k)], piece = pieces[i];
-            const XY &xy = r.xy[size_t(k)];
             int32_t vertex = b.vertexbase + first + int32_t(i);
-            piece->start = static_cast<int16_t>(vertex <= kMostObjects ? vertex : -1);
-            piece->end = seg->end;
-            piece->angle = seg->angle;
-            piece->linedef = seg->linedef;
-            piece->flip = seg->flip;
-            piece->dist = static_cast<uint16_t>(
-                seg->dist + ComputeDist(cutx[size_t(k)] - xy.x1, cuty[size_t(k)] - xy.y1));
-            seg->end = piece->start;
+            CutSeg(r.seg[size_t(k)], pieces[i], r.xy[size_t(k)], cutx[size_t(k)], cuty[size_t(k)],
+                   vertex <= kMostObjects ? vertex : -1);
         }
         pieces.clear();
     }

@@ -230,14 +230,12 @@ struct Region {
     // region keeps only the room a small one needs, so that the spares do
     // not each hold as much as the largest region they ever were.
     void Clear(size_t keep) {
-        if (seg.capacity() <= keep && ax.bymin.capacity() <= keep && tree.order.capacity() <= keep) {
-            Clear();
-            return;
+        if (seg.capacity() > keep || ax.bymin.capacity() > keep || tree.order.capacity() > keep) {
+            Vec<SEPtr>().swap(seg), Vec<XY>().swap(xy), Vec<int32_t>().swap(line);
+            ax.bymin.release(), ax.bymax.release(), ay.bymin.release(), ay.bymax.release();
+            Vec<BoxTree::Node>().swap(tree.nodes), Vec<int32_t>().swap(tree.order);
         }
-        Vec<SEPtr>().swap(seg), Vec<XY>().swap(xy), Vec<int32_t>().swap(line);
-        anyzero = sorted = hastree = false;
-        ax.bymin.release(), ax.bymax.release(), ay.bymin.release(), ay.bymax.release();
-        Vec<BoxTree::Node>().swap(tree.nodes), Vec<int32_t>().swap(tree.order);
+        Clear();
     }
 };
 
@@ -404,7 +402,8 @@ struct Builder {
     // The threaded build cuts segs on any thread.  A cut point's vertex gets
     // a number to stand for it at once (vertexbase and up, in the order the
     // threads cut), and its own number when the building thread makes the
-    // vertices in the one-thread order; the segs are renumbered at the end.
+    // vertices in the one-thread order; a sub-sector's segs are renumbered
+    // when it is made.
     // Too many vertices or segs for the level refuses it, as in the
     // one-thread build.
     int32_t vertexbase = 0;
@@ -459,7 +458,6 @@ struct Builder {
 struct Plan {
     Region *region; // until it is searched and divided
     int32_t lines;  // line numbers given when the region was made
-    int best = -1;
     Plan *child[2] = {nullptr, nullptr};
     // 0 waiting, 1 under way, 2 done.  Taken (0 to 1) under the pool's
     // lock; a plan's results are read once it is seen done.

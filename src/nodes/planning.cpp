@@ -99,7 +99,6 @@ Plan *PlanPool::NewPlan(Scratch &s, Region *r, int32_t lines) {
     Plan *p = store.free;
     if (p) {
         store.free = p->next;
-        p->best = -1;
         p->child[0] = p->child[1] = nullptr;
         p->state.store(0, std::memory_order_relaxed);
         p->partition = nullptr;
@@ -252,7 +251,6 @@ void PlanPool::Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
     } else
         p->ssector = LinkRegion(*r);
     p->region = nullptr;
-    p->best = best;
     kids[0] = made[0], kids[1] = made[1];
     bool large = size_t(r->n()) > kSpareSegs;
     b_.FreeRegion(s, r);

@@ -48,6 +48,19 @@
 
 namespace nodes {
 
+// A node on the partition line l, without children yet.
+static NPtr NewNode(const Line &l) {
+    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
+    node->x = static_cast<int16_t>(l.x);
+    node->y = static_cast<int16_t>(l.y);
+    node->dx = static_cast<int16_t>(l.dx);
+    node->dy = static_cast<int16_t>(l.dy);
+    node->node1 = node->node2 = nullptr;
+    node->child1 = node->child2 = 0;
+    node->num = 0;
+    return node;
+}
+
 // Makes the node or sub-sector of region r, which it releases, from a search
 // made here.
 static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
@@ -61,16 +74,7 @@ static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
         b.FreeRegion(b.main, r);
         return 0;
     }
-    Line l = LineOf(r->xy[size_t(best)]);
-
-    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-    node->x = static_cast<int16_t>(l.x);
-    node->y = static_cast<int16_t>(l.y);
-    node->dx = static_cast<int16_t>(l.dx);
-    node->dy = static_cast<int16_t>(l.dy);
-    node->node1 = node->node2 = nullptr;
-    node->child1 = node->child2 = 0;
-    node->num = 0;
+    NPtr node = NewNode(LineOf(r->xy[size_t(best)]));
 
     Region *child[2] = {b.NewRegion(b.main), b.NewRegion(b.main)};
     Divide(b, b.main, *r, best, child, DIVIDE_BUILD);
@@ -140,18 +144,11 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
         b.Progress(KIND_SSECTOR);
         return 0;
     }
-    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-    node->x = static_cast<int16_t>(plan->line.x);
-    node->y = static_cast<int16_t>(plan->line.y);
-    node->dx = static_cast<int16_t>(plan->line.dx);
-    node->dy = static_cast<int16_t>(plan->line.dy);
+    NPtr node = NewNode(plan->line);
     node->minx1 = plan->box[0][0], node->maxx1 = plan->box[0][1];
     node->miny1 = plan->box[0][2], node->maxy1 = plan->box[0][3];
     node->minx2 = plan->box[1][0], node->maxx2 = plan->box[1][1];
     node->miny2 = plan->box[1][2], node->maxy2 = plan->box[1][3];
-    node->node1 = node->node2 = nullptr;
-    node->child1 = node->child2 = 0;
-    node->num = 0;
     Plan *child[2] = {plan->child[0], plan->child[1]};
     PlanPool::GiveBack(plan);
     Emit(b, &node->node1, &node->child1, child[0]);

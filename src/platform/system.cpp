@@ -274,22 +274,27 @@ int PlatformReplaceFile(FILE *f, const std::string &tempname, const std::string 
 namespace {
 
 // Files of PlatformCloseFileForLater: the temporary name and the target,
-// and a descriptor kept open to sync it by (-1 once the syncing thread has
-// it, or when there is none).
+// a descriptor kept open to sync it by (-1 once the syncing thread has it,
+// or when there is none), and the process whose syncing thread has it (0
+// for none; a forked child syncs it again).
 struct LaterFile {
     std::string temp, target;
     int fd;
-    bool queued;
-    pid_t queuedby; // the process whose syncing thread has it (a forked child syncs it again)
+    pid_t queuedby;
 };
 std::vector<LaterFile> Later;
+
+// Writes an open file's contents to disk: 0 or the errno.  A file system
+// that cannot sync this file has nothing more to write.
+int SyncDescriptor(int fd) {
+    return ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+}
 
 // Writes a closed file's contents to disk: 0 or the errno.
 int SyncClosedFile(const std::string &name) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return errno ? errno : EIO;
-    // A file system that cannot sync this file has nothing more to write.
-    int error = ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+    int error = SyncDescriptor(fd);
     ::close(fd);
     return error;
 }
@@ -342,7 +347,7 @@ class Syncer {
             int fd = fds_.front();
             fds_.pop_front();
             lock.unlock();
-            int error = ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
+            int error = SyncDescriptor(fd);
             ::close(fd);
             lock.lock();
             if (!error_) error_ = error;
@@ -386,16 +391,15 @@ int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::s
         errno = error;
         return -1;
     }
-    Later.push_back({tempname, target, fd, false, 0});
+    Later.push_back({tempname, target, fd, 0});
     // From the second file on, a thread waits for each to be written while
     // the next is made; a single file is synced by the commit itself.
     if (Later.size() >= 2)
         if (Syncer *syncer = SyncerOfThisProcess())
             for (LaterFile &l : Later)
-                if (l.fd >= 0 && !l.queued) {
+                if (l.fd >= 0) {
                     syncer->Add(l.fd);
                     l.fd = -1;
-                    l.queued = true;
                     l.queuedby = SyncerProcess;
                 }
     return 0;
@@ -410,12 +414,8 @@ int PlatformCommitFiles() {
         TheSyncer = nullptr;
     }
     for (LaterFile &f : Later) {
-        if (!error && (!f.queued || f.queuedby != ::getpid())) {
-            if (f.fd >= 0)
-                error = ::fsync(f.fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
-            else
-                error = SyncClosedFile(f.temp);
-        }
+        if (!error && f.queuedby != ::getpid())
+            error = f.fd >= 0 ? SyncDescriptor(f.fd) : SyncClosedFile(f.temp);
         if (f.fd >= 0) ::close(f.fd);
         f.fd = -1;
     }
