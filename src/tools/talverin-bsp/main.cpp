@@ -148,18 +148,17 @@ int main(int argc, char *argv[]) {
     for (WadPtr w = WadFileList; w; w = w->next)
         inputs.push_back(w->filename);
 
-    bool refused = false;
+    bool refused = false, readfile = false;
     for (auto &l : levels) {
         std::string out = outdir + "/" + l + ".WAD";
         for (auto &in : inputs)
-            if (PlatformSameFile(in.c_str(), out.c_str())) {
-                std::printf("talverin-bsp: %s is one of the WAD files read; choose another folder\n",
-                            out.c_str());
-                // The levels before it are saved all the same.
-                if (!CommitSavedLevels()) ProgError("error writing to file");
-                CloseWadFiles();
-                return 2;
-            }
+            readfile = readfile || PlatformSameFile(in.c_str(), out.c_str());
+        if (readfile) {
+            // The levels before it are saved all the same.
+            std::printf("talverin-bsp: %s is one of the WAD files read; choose another folder\n",
+                        out.c_str());
+            break;
+        }
         auto t0 = std::chrono::steady_clock::now();
         ReadNamedLevelData(l.c_str());
         MadeMapChanges = 1;
@@ -179,5 +178,5 @@ int main(int argc, char *argv[]) {
     }
     if (!CommitSavedLevels()) ProgError("error writing to file");
     CloseWadFiles();
-    return refused ? 5 : 0;
+    return readfile ? 2 : refused ? 5 : 0;
 }
