@@ -50,7 +50,10 @@ for n in 20000; do
 done
 wadof() { case "$1" in freedoom*) echo "$doom/$1.wad" ;; *) echo "$work/$1.wad" ;; esac; }
 
-now() { date +%s.%N; }
+# The clock is read by the shell itself: a "date" started around each run
+# would add its own start and exit, a millisecond or two, to both times and
+# bring small levels' ratios closer to 1 than they are.
+[ -n "${EPOCHREALTIME:-}" ] || { echo "this script needs bash 5 or later (EPOCHREALTIME)"; exit 1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One cell, WAD and talverin-bsp's options after the processors ("all" or
@@ -58,7 +61,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # talverin-bsp did not save a level, with zdbsp's median alone.  A failure
 # shows its report on standard error.
 cell() {
-  local cpus="$1" wad="$2" out r t0
+  local cpus="$1" wad="$2" out r t0 t1
   shift 2
   local pin=()
   [ "$cpus" = two ] && pin=(taskset -c 0,1)
@@ -67,9 +70,10 @@ cell() {
   elif echo "$out" | grep -q ': not saved$'; then
     for r in $(seq "$rounds"); do
       sync
-      t0=$(now)
+      t0=$EPOCHREALTIME
       "${pin[@]}" zdbsp -R -o "$work/zd.wad" "$wad" >/dev/null 2>&1
-      echo "$(now) - $t0" | bc -l
+      t1=$EPOCHREALTIME
+      echo "$t1 - $t0" | bc -l
     done | median | xargs printf 'refused (zdbsp %.3f s)\n'
   else
     echo "$out" >&2

@@ -25,7 +25,10 @@ command -v zdbsp >/dev/null || { echo "zdbsp is missing (apt-get install zdbsp)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
+# The clock is read by the shell itself: a "date" started around each run
+# would add its own start and exit, a millisecond or two, to both times and
+# bring small levels' ratios closer to 1 than they are.
+[ -n "${EPOCHREALTIME:-}" ] || { echo "this script needs bash 5 or later (EPOCHREALTIME)"; exit 1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Each run starts with the other's files written out (sync), so that neither
@@ -33,24 +36,24 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # (fsync), which would otherwise also wait for zdbsp's 27 MB.
 for r in $(seq "$rounds"); do
   sync
-  t0=$(now)
+  t0=$EPOCHREALTIME
   zdbsp -R -o "$work/zd.wad" "$wad" >"$work/zd.$r" 2>&1 || {
     echo "zdbsp failed on $wad (status $?):"; tr '\r' '\n' <"$work/zd.$r" | grep -v 'BSP:' | tail -5 || true; exit 1; }
-  t1=$(now)
+  t1=$EPOCHREALTIME
   sync
-  t2=$(now)
+  t2=$EPOCHREALTIME
   "$bsp" "$@" "$wad" -o "$work/out" >"$work/bsp.$r" 2>&1 || {
     echo "talverin-bsp failed on $wad (status $?):"; grep -v '^Loading\|^   \[' "$work/bsp.$r" | tail -5 || true; exit 1; }
-  t3=$(now)
+  t3=$EPOCHREALTIME
   echo "$t1 - $t0" | bc -l >>"$work/zd.times"
   echo "$t3 - $t2" | bc -l >>"$work/bsp.times"
-  printf 'round %d: zdbsp %.3f s, talverin-bsp %.3f s\n' "$r" "$(tail -1 "$work/zd.times")" "$(tail -1 "$work/bsp.times")"
+  printf 'round %d: zdbsp %.4f s, talverin-bsp %.4f s\n' "$r" "$(tail -1 "$work/zd.times")" "$(tail -1 "$work/bsp.times")"
 done
 
 zd=$(median <"$work/zd.times")
 ours=$(median <"$work/bsp.times")
 echo
-printf 'median of %d rounds: zdbsp %.3f s, talverin-bsp %.3f s, ratio talverin-bsp/zdbsp %.2f\n' \
+printf 'median of %d rounds: zdbsp %.4f s, talverin-bsp %.4f s, ratio talverin-bsp/zdbsp %.2f\n' \
   "$rounds" "$zd" "$ours" "$(echo "$ours / $zd" | bc -l)"
 echo
 # zdbsp prints "----ExMy----" (or "----MAPxx----") and then "   0.009 seconds."
