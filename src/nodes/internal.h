@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -492,12 +493,12 @@ constexpr int kPlanAlone = 128;
 // Threads that plan the tree ahead of its building (planning.cpp tells how).
 class PlanPool {
   public:
-    // Starts up to workers threads; fewer when the system refuses some.
+    // Borrows up to workers threads; fewer when the system refuses some.
     PlanPool(Builder &b, int workers);
     ~PlanPool();
 
-    // The threads started.
-    int Threads() const { return static_cast<int>(threads_.size()); }
+    // The threads borrowed.
+    int Threads() const { return threads_; }
 
     Plan *Start(Region *r, int32_t lines);
 
@@ -519,9 +520,10 @@ class PlanPool {
     std::vector<std::unique_ptr<PlanStore>> stores_; // the building thread's, then one per thread
     int sleeping_ = 0;                               // threads waiting for work
     std::atomic<bool> waiting_{false};               // the building thread waits for a plan
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::atomic<bool> cancel_{false};
-    std::vector<std::thread> threads_;
+    std::atomic<size_t> queued_{0}; // queue_.size(), read without the lock
+    int threads_ = 0;
 
     Plan *NewPlan(Scratch &s, Region *r, int32_t lines);
     void Queue(Plan *p);
@@ -533,6 +535,33 @@ class PlanPool {
 };
 
 // ---- Across the files ---------------------------------------------------------
+
+// Waits a while (kSpinTime) for ready() without sleeping, and tells whether
+// it came: a thread about to be given work soon is woken at once, where a
+// processor left to sleep may take a millisecond to wake.  Only for threads
+// that have a processor each.
+constexpr std::chrono::microseconds kSpinTime{2000};
+template <class F> bool SpinUntil(F ready) {
+    const auto end = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; i++) {
+            if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
+// crew.cpp: the threads kept from build to build.  LendThreads gives up to n
+// of them job, each with its number from 0 (threads are started as needed,
+// fewer when the system refuses), and returns how many took it;
+// TakeBackThreads waits until they have all returned from it.
+int LendThreads(int n, std::function<void(int)> job);
+void TakeBackThreads();
+// Whether the crew's threads may spin while waiting (SpinUntil).
+bool CrewSpins();
 
 // boxes.cpp: the sorted ends and the trees of boxes, made for a region or
 // derived from its parent's after a division.

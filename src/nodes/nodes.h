@@ -116,9 +116,14 @@ extern Bool NodesPlainSearch;
 // calling one).  The results are the same for any number.
 extern int NodesThreads;
 
-// For tests: how many more threads CreateNodes may start; starting one more
-// fails as when the system has none to give (-1, the default: no limit).
+// For tests: how many more threads the builds may be given; one more is
+// refused as when the system has none to give (-1, the default: no limit).
 extern int NodesThreadsAllowed;
+
+// Starts the threads that builds of up to threads threads use, kept from
+// build to build (CreateNodes starts them when first needed; a batch
+// program starts them at once, while it reads its files).
+void NodesStartThreads(int threads);
 
 // The point where the line of seg2 crosses the line of seg1, truncated to
 // whole units; 0 when they are parallel or the point lies within 7 units of

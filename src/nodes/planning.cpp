@@ -9,13 +9,12 @@
 // division depend only on its coordinates, and those are the same however
 // the work is shared, so the result is the same for any number of threads.
 //
-// A thread that cannot be started, or that runs out of memory, only means
-// fewer threads: a thread out of memory before it cuts gives back the
-// regions it had not finished and stops, and the building thread does them
-// itself, where running out of memory ends the program as anywhere else.
+// The threads are the crew's (crew.cpp), lent for the build.  A thread that
+// cannot be started, or that runs out of memory, only means fewer threads: a thread out of memory before it
+// cuts gives back the regions it had not finished and stops, and the building thread does them itself, where
+// running out of memory ends the program as anywhere else.
 #include <algorithm>
 #include <mutex>
-#include <system_error>
 
 #include "memory/memory.h"
 #include "nodes/internal.h"
@@ -23,29 +22,12 @@
 
 namespace nodes {
 
-// Starts one planning thread, or throws std::system_error as the system
-// does when it has no thread to give (also when a test says so).
-static std::thread StartThread(PlanPool *pool, void (PlanPool::*work)(PlanStore *), PlanStore *store) {
-    if (NodesThreadsAllowed == 0)
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "no thread to start");
-    if (NodesThreadsAllowed > 0) NodesThreadsAllowed--;
-    return std::thread(work, pool, store);
-}
-
 PlanPool::PlanPool(Builder &b, int workers) : b_(b) {
-    threads_.reserve(size_t(workers));
     stores_.reserve(size_t(workers) + 1);
-    stores_.push_back(std::make_unique<PlanStore>());
-    b.main.plans = stores_[0].get();
-    for (int i = 0; i < workers; i++) {
+    for (int i = 0; i <= workers; i++)
         stores_.push_back(std::make_unique<PlanStore>());
-        try {
-            threads_.push_back(StartThread(this, &PlanPool::Work, stores_.back().get()));
-        } catch (const std::system_error &) {
-            break;
-        }
-    }
+    b.main.plans = stores_[0].get();
+    threads_ = LendThreads(workers, [this](int i) { Work(stores_[size_t(i) + 1].get()); });
 }
 
 PlanPool::~PlanPool() {
@@ -56,10 +38,10 @@ PlanPool::~PlanPool() {
         cancel_ = true;
         stop_ = true;
         queue_.clear();
+        queued_ = 0;
     }
     work_.notify_all();
-    for (std::thread &t : threads_)
-        t.join();
+    if (threads_ > 0) TakeBackThreads();
 }
 
 Plan *PlanPool::Start(Region *r, int32_t lines) {
@@ -81,6 +63,7 @@ void PlanPool::Wait(Plan *p, Scratch &mine) {
             waiting_ = false;
             auto at = std::find(queue_.begin(), queue_.end(), p);
             if (at != queue_.end()) queue_.erase(at);
+            queued_.store(queue_.size(), std::memory_order_relaxed);
             p->state = 1;
             lock.unlock();
             // Here memory running out ends the program.
@@ -129,6 +112,7 @@ void PlanPool::GiveBack(Plan *p) {
 void PlanPool::Queue(Plan *p) {
     try {
         queue_.push_back(p);
+        queued_.store(queue_.size(), std::memory_order_release);
     } catch (const std::bad_alloc &) {
         p->state = 0;
         return;
@@ -258,11 +242,16 @@ void PlanPool::Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
 }
 
 void PlanPool::Work(PlanStore *store) {
-    MarkHelperThread();
     Scratch mine;
     mine.plans = store;
+    const bool spin = CrewSpins();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        if (spin && queue_.empty() && !stop_) {
+            lock.unlock();
+            SpinUntil([this] { return queued_.load(std::memory_order_acquire) > 0 || stop_.load(); });
+            lock.lock();
+        }
         sleeping_++;
         work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         sleeping_--;
@@ -271,11 +260,13 @@ void PlanPool::Work(PlanStore *store) {
         // thread needs last.
         Plan *p = queue_.front();
         queue_.pop_front();
+        queued_.store(queue_.size(), std::memory_order_relaxed);
         p->state = 1;
         lock.unlock();
         bool ok = Run(p, mine);
         lock.lock();
         // Out of memory: the other threads and the building thread go on.
+        // The scratch arrays go with the build, the thread stays for the next.
         if (!ok) return;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 // Opens a file like fopen.  On a case-sensitive file system an existing file
 // is found whatever the case of its name (HERETIC.WAD finds heretic.wad); a
@@ -26,6 +27,17 @@ FILE *PlatformOpenRegularFile(const char *name, bool &notregular);
 std::string PlatformResolveName(const char *name);
 // True when both names reach the same existing file (same device and inode).
 bool PlatformSameFile(const char *a, const char *b);
+
+// The process's number: a forked child's differs from its parent's.
+long PlatformProcessId();
+// How many processors the process may run on.
+int PlatformProcessors();
+// Has the thread t, just started, first run on another processor than the
+// caller's (the number-th after it), where it is not kept waiting for the
+// caller's turn to end; the thread calls PlatformFreeThisThread as it starts.
+void PlatformPlaceThreadAway(std::thread &t, int number);
+// Lets the calling thread run on any of the process's processors again.
+void PlatformFreeThisThread();
 
 // Large blocks go back to the system as soon as they are freed, instead of
 // staying with the thread that freed them: for the batch tool, whose threads

@@ -44,11 +44,12 @@ fixture::LevelData CrossedRooms() {
             l.sectors.push_back({0, 128, "FLOOR01", "FLOOR03", 160, 0, 0});
             for (int i = 0; i < 4; i++) {
                 l.sidedefs.push_back({0, 0, "-", "-", "WALL", sec});
-                l.linedefs.push_back({int16_t(v + i), int16_t(v + (i + 1) % 4), 1, 0, 0,
-                                      int16_t(l.sidedefs.size() - 1), -1});
+                l.linedefs.push_back(
+                    {int16_t(v + i), int16_t(v + (i + 1) % 4), 1, 0, 0, int16_t(l.sidedefs.size() - 1), -1});
             }
         }
-    const fixture::VertexRec ends[6] = {{-13, -9}, {771, 765}, {-11, 753}, {765, -15}, {-17, 358}, {777, 398}};
+    const fixture::VertexRec ends[6] = {{-13, -9},  {771, 765}, {-11, 753},
+                                        {765, -15}, {-17, 358}, {777, 398}};
     int16_t first = static_cast<int16_t>(l.vertexes.size());
     for (const fixture::VertexRec &v : ends)
         l.vertexes.push_back(v);
@@ -110,7 +111,8 @@ class ExhaustionTest : public SaveTest {
         EXPECT_NE(at, std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Program Error", at + 2), std::string::npos) << "more than one fatal error\n"
                                                                           << r.out;
-        EXPECT_NE(r.out.find("The unsaved level E1M1 was written to \"E1M1.RESCUE.WAD\".\n"), std::string::npos)
+        EXPECT_NE(r.out.find("The unsaved level E1M1 was written to \"E1M1.RESCUE.WAD\".\n"),
+                  std::string::npos)
             << r.out;
         EXPECT_EQ(Files(), (std::set<std::string>{"MAIN.WAD", "E1M1.RESCUE.WAD"}));
         fs::remove(Path("E1M1.RESCUE.WAD"));
@@ -149,6 +151,29 @@ TEST_F(ExhaustionTest, ThreadsThatCannotStartOrAllocateLeaveTheWorkAndTheFileThe
         }
         EXPECT_TRUE(ranout) << "no planning thread ran out in 200 saves";
     }
+}
+
+TEST_F(ExhaustionTest, ThreadsKeptFromBuildToBuildServeEachBuildAndAForkedChild) {
+    LoadLevel(CrossedRooms());
+    Saved one = Save();
+    ASSERT_TRUE(saved_ok);
+    // The threads stay from one save to the next, woken ahead or not.
+    NodesThreads = 4;
+    for (int round = 0; round < 3; round++) {
+        if (round == 1) NodesStartThreads(4);
+        uint64_t before = MemoryInUse();
+        Saved many = Save();
+        ASSERT_TRUE(saved_ok);
+        EXPECT_EQ(many.data, one.data) << "round " << round;
+        EXPECT_EQ(MemoryInUse(), before) << "round " << round;
+    }
+    // A child forked meanwhile has none of them: it starts its own, and
+    // does not wait for its parent's.
+    ChildResult r = RunInChild([&] {
+        Saved child = Save();
+        std::exit(saved_ok && child.data == one.data ? 0 : 1);
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(ExhaustionTest, TheBuildersOwnMemoryRunningOutEndsTheProgramOnce) {
@@ -200,7 +225,8 @@ TEST_F(ExhaustionTest, TheAddressSpaceRunningOutEndsTheProgramOnce) {
         size_t at = r.out.find("[heap used up]\n\nProgram Error: *** out of memory (cannot ");
         EXPECT_NE(at, std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Program Error", at + 20), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("The unsaved level E1M5 was written to \"E1M5.RESCUE.WAD\".\n"), std::string::npos)
+        EXPECT_NE(r.out.find("The unsaved level E1M5 was written to \"E1M5.RESCUE.WAD\".\n"),
+                  std::string::npos)
             << r.out;
         EXPECT_EQ(Files(), (std::set<std::string>{"MAIN.WAD", "E1M5.RESCUE.WAD"}));
         fs::remove(Path("E1M5.RESCUE.WAD"));

@@ -111,6 +111,9 @@ int main(int argc, char *argv[]) {
     // writes for all of them instead of two waits for each.
     SaveLevelsDeferred = true;
     NodesThreads = threads;
+    // The threads wake while the files are read, not when the level needs
+    // them.
+    NodesStartThreads(threads);
     OpenMainWad(wads[0].c_str());
     for (size_t i = 1; i < wads.size(); i++)
         OpenPatchWad(wads[i].c_str());
@@ -160,6 +163,7 @@ int main(int argc, char *argv[]) {
             break;
         }
         auto t0 = std::chrono::steady_clock::now();
+        if (&l != &levels.front()) NodesStartThreads(threads);
         ReadNamedLevelData(l.c_str());
         MadeMapChanges = 1;
         int linedefs = NumLineDefs;
