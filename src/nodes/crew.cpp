@@ -7,8 +7,9 @@
 //
 // A thread given no work sleeps on the crew's condition.  NodesStartThreads
 // also wakes the threads to wait awake for a while (SpinUntil), when a build
-// is about to come, if there is a processor for each.  The crew is never
-// destroyed: its threads wait until the program ends.  A child process forked by the program has
+// is about to come, if there is a processor for each.  NodesStopThreads
+// lets them end (a process ends later by the time its sleeping threads take
+// to wake and end); the crew itself is never destroyed.  A child process forked by the program has
 // none of its parent's threads and starts a crew of its own.
 #include <functional>
 #include <system_error>
@@ -69,6 +70,15 @@ class Crew {
         work_.notify_all();
     }
 
+    // Lets the threads end: no more builds are coming.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ == 0) return;
+        quit_ += unsigned(count_);
+        count_ = 0;
+        work_.notify_all();
+    }
+
   private:
     std::mutex mutex_;
     std::condition_variable work_, done_;
@@ -80,6 +90,7 @@ class Crew {
     std::atomic<int> open_{0}; // jobs_ - taken_, read without the lock
     bool spin_ = false;        // a processor for each thread, the calling one too
     unsigned warm_ = 0;        // counts the calls of Start
+    unsigned quit_ = 0;        // threads told to end and not yet ended
 
     // With the lock held: starts threads until there are n, or the system
     // refuses one.
@@ -105,7 +116,11 @@ class Crew {
         std::unique_lock<std::mutex> lock(mutex_);
         unsigned warm = 0; // the last Start that woke this thread
         for (;;) {
-            work_.wait(lock, [&] { return taken_ < jobs_ || warm != warm_; });
+            work_.wait(lock, [&] { return taken_ < jobs_ || warm != warm_ || quit_ > 0; });
+            if (quit_ > 0) {
+                quit_--;
+                return;
+            }
             if (taken_ >= jobs_) {
                 // Woken to be ready: awake until the work comes, or a while.
                 warm = warm_;
@@ -154,6 +169,10 @@ bool CrewSpins() {
 }
 
 } // namespace nodes
+
+void NodesStopThreads() {
+    if (nodes::TheCrew && nodes::CrewProcess == PlatformProcessId()) nodes::TheCrew->Stop();
+}
 
 void NodesStartThreads(int threads) {
     if (threads > 1) nodes::CrewOfThisProcess().Start(threads - 1);

@@ -124,6 +124,9 @@ extern int NodesThreadsAllowed;
 // build to build (CreateNodes starts them when first needed; a batch
 // program starts them at once, while it reads its files).
 void NodesStartThreads(int threads);
+// Lets those threads end, when no more builds are coming: they end while the
+// program does its last work, not as it exits.  A later build starts others.
+void NodesStopThreads();
 
 // The point where the line of seg2 crosses the line of seg1, truncated to
 // whole units; 0 when they are parallel or the point lies within 7 units of

@@ -419,13 +419,14 @@ int PlatformCommitFiles() {
         if (f.fd >= 0) ::close(f.fd);
         f.fd = -1;
     }
+    // The renames are not waited for: until the system writes them out, a
+    // power failure leaves a target its old file, as the rule allows, and
+    // waiting for each folder costs a program of one small level a tenth of
+    // its time.
     bool synced = error == 0;
-    std::vector<std::string> folders;
     for (const LaterFile &f : Later) {
         if (synced && ::rename(f.temp.c_str(), f.target.c_str()) == 0) {
             ForgetUnfinished(f.temp);
-            std::string folder = FolderOf(f.target);
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
             continue;
         }
         if (!error) error = errno ? errno : EIO;
@@ -433,8 +434,6 @@ int PlatformCommitFiles() {
         ForgetUnfinished(f.temp);
     }
     Later.clear();
-    for (const auto &folder : folders)
-        SyncFolder(folder);
     if (error) errno = error;
     return error ? -1 : 0;
 }

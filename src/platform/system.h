@@ -123,10 +123,11 @@ int PlatformCheckFileBeside(const char *name);
 // errno telling the first failure.
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target);
 // Puts every file of PlatformCloseFileForLater in place, each as
-// PlatformReplaceFile would: first all of them are written to disk, then
-// each is renamed over its target, then each folder's renames are written to
-// disk, once per folder.  So every target gives its old file or its complete
-// new one, whenever the system stops.  Returns 0; -1 when a file could not
+// PlatformReplaceFile would, but without waiting for the renames to reach
+// the disk: first all of them are written to disk, then each is renamed
+// over its target.  So every target gives its old file or its complete new
+// one, whenever the system stops (after a power failure soon after the
+// commit, possibly the old one).  Returns 0; -1 when a file could not
 // be written to disk or renamed (errno tells why): then no file is renamed
 // that was not yet complete on disk, and those not put in place are removed.
 int PlatformCommitFiles();

@@ -180,6 +180,7 @@ int main(int argc, char *argv[]) {
         std::fflush(stdout);
         ForgetLevelData();
     }
+    NodesStopThreads();
     if (!CommitSavedLevels()) ProgError("error writing to file");
     CloseWadFiles();
     return readfile ? 2 : refused ? 5 : 0;
