@@ -54,11 +54,16 @@ Plan *PlanPool::Start(Region *r, int32_t lines) {
 // The building thread says it waits before it looks at the state, and a
 // thread finishing a plan sets the state before it looks whether to wake it
 // (both in one order for all threads): so one of the two sees the other.
+// While another thread plans p, the building thread plans the regions queued
+// for any thread rather than sleep: on two processors the other thread is
+// mostly planning what the building thread needs next, and the regions it
+// queues meanwhile would wait for it.
 void PlanPool::Wait(Plan *p, Scratch &mine) {
     if (p->state.load(std::memory_order_acquire) == 2) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    waiting_ = true;
-    while (p->state != 2) {
+    for (;;) {
+        waiting_ = true;
+        if (p->state == 2) break;
         if (p->state == 0) {
             waiting_ = false;
             auto at = std::find(queue_.begin(), queue_.end(), p);
@@ -69,6 +74,17 @@ void PlanPool::Wait(Plan *p, Scratch &mine) {
             // Here memory running out ends the program.
             Run(p, mine);
             return;
+        }
+        if (!queue_.empty()) {
+            waiting_ = false;
+            Plan *q = queue_.front();
+            queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
+            q->state = 1;
+            lock.unlock();
+            Run(q, mine);
+            lock.lock();
+            continue;
         }
         done_.wait(lock);
     }
