@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "gfx/geometry.h"
 
@@ -16,6 +17,23 @@ TEST(Geometry, AnglesAndDistances) {
     EXPECT_EQ(ComputeDist(3, 4), 5);
     EXPECT_EQ(ComputeDist(1, 1), 1);
     EXPECT_EQ(ComputeDist(0, 0), 0);
+}
+
+// Along the axes the angle and the length take a shortcut: the same values
+// as the arc tangent and the square root give, for any length and sign.
+TEST(Geometry, AxisAnglesAndLengthsAreTheFormulasOwn) {
+    for (int len : {1, 2, 7, 64, 1000, 32767, 65534}) {
+        for (int sign : {1, -1}) {
+            int d = sign * len;
+            EXPECT_EQ(ComputeAngle(d, 0), sign > 0 ? 0u : 32768u) << d;
+            EXPECT_EQ(ComputeAngle(0, d), sign > 0 ? 16384u : 49153u) << d;
+            EXPECT_EQ(ComputeDist(d, 0), len) << d;
+            EXPECT_EQ(ComputeDist(0, d), len) << d;
+        }
+    }
+    // Off the axes, the formulas themselves.
+    EXPECT_EQ(ComputeAngle(1000, 1), unsigned(std::atan2(1.0, 1000.0) * 10430.37835 + 0.5));
+    EXPECT_EQ(ComputeDist(-300, 400), 500);
 }
 
 TEST(Geometry, RotateAndScaleRoundsNegativesTowardZero) {
