@@ -472,6 +472,7 @@ Bool SaveLevelData(const char *outfile) {
 
     FILE *file = PlatformCreateFileBeside(outfile, TempName, TargetName);
     if (!file) ProgError("Unable to open file \"%s\"", outfile);
+    if (SaveLevelsDeferred) PlatformSyncFileEarly(file);
     Refusal why;
     Bool rebuild = 0, blockmaptoolarge = 0;
     int32_t sizes[10];

@@ -309,6 +309,7 @@ class Syncer {
     bool Start() {
         try {
             thread_ = std::thread(&Syncer::Run, this);
+            PlatformPlaceThreadAway(thread_, 0);
         } catch (const std::system_error &) {
             return false;
         }
@@ -340,6 +341,7 @@ class Syncer {
     int error_ = 0;
 
     void Run() {
+        PlatformFreeThisThread();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             work_.wait(lock, [this] { return stop_ || !fds_.empty(); });
@@ -374,6 +376,15 @@ Syncer *SyncerOfThisProcess() {
 }
 
 } // namespace
+
+void PlatformSyncFileEarly(FILE *f) {
+    int fd = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    if (Syncer *syncer = SyncerOfThisProcess())
+        syncer->Add(fd);
+    else
+        ::close(fd);
+}
 
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {
     int error = 0;

@@ -122,6 +122,12 @@ int PlatformCheckFileBeside(const char *name);
 // its old contents).  Returns 0; on a failure -1, with the file removed and
 // errno telling the first failure.
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target);
+// For a file of PlatformCreateFileBeside that is to be closed for later:
+// has the syncing thread write its creation to disk while the caller fills
+// it, so that the commit finds the disk's journal less to do and awake (the
+// first sync of a process that found it asleep took twice as long).  Only
+// time changes; a failure to write is reported by the commit.
+void PlatformSyncFileEarly(FILE *f);
 // Puts every file of PlatformCloseFileForLater in place, each as
 // PlatformReplaceFile would, but without waiting for the renames to reach
 // the disk: first all of them are written to disk, then each is renamed

@@ -203,6 +203,8 @@ TEST(Files, FilesClosedForLaterGoInPlaceTogether) {
         FILE *f = PlatformCreateFileBeside(targets[k].c_str(), tempname, realtarget);
         EXPECT_NE(f, nullptr) << targets[k];
         if (!f) return std::string();
+        // Some are synced early, as talverin-bsp does, before they are filled.
+        if (k % 2 == 0) PlatformSyncFileEarly(f);
         const fixture::Bytes bytes(10 + k, uint8_t(k + 2));
         EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
         if (last) {
