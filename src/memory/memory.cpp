@@ -2,10 +2,14 @@
 // release-and-retry through the low-memory handler.
 #include "memory/memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/system.h"
 #include "zelk/zelk.h"
@@ -74,20 +78,145 @@ bool Count(uint64_t oldsize, uint64_t size) {
     return true;
 }
 
-// One attempt; null when the system or the limit refuses.
+// Small blocks (up to kSmallMost bytes) are cut from slabs of kSlabBytes
+// and, once given back, kept for the next ones of their class (the size
+// rounded up to 16): the node builder makes thousands of segs, sub-sectors
+// and nodes for each level and drops them all when the level is written,
+// and the system's allocator costs several times as much for each.  Every
+// block of a class has the room of its largest size.  The slabs are never
+// given back (a block cut on one thread may be in use on any other); the
+// blocks given back are counted as free, as those the system's allocator
+// keeps are.  A thread that ends leaves its kept blocks to the others.
+constexpr uint64_t kSmallMost = 64;
+constexpr int kSmallClasses = int(kSmallMost / 16) + 1;
+constexpr size_t kSlabBytes = 64 * 1024;
+
+// Room for the link too, in a block of no bytes.
+int SmallClass(uint64_t size) { return size ? int((size + 15) / 16) : 1; }
+
+struct SmallList {
+    BlockHeader *head = nullptr; // linked through their first word
+    size_t count = 0;
+    static BlockHeader *&Next(BlockHeader *h) { return *reinterpret_cast<BlockHeader **>(h + 1); }
+    BlockHeader *Take() {
+        BlockHeader *h = head;
+        if (h) head = Next(h), count--;
+        return h;
+    }
+    void Put(BlockHeader *h) {
+        Next(h) = head;
+        head = h;
+        count++;
+    }
+    // Moves up to n of this list's blocks to l.
+    void MoveTo(SmallList &l, size_t n) {
+        for (; n > 0 && head; n--)
+            l.Put(Take());
+    }
+};
+
+// Blocks cut on one thread may be given back on another (a seg cut on a
+// planning thread is written out on the first): a thread that keeps more
+// than kKeptMost of a class gives kMoved of them to the others, and a
+// thread that has none takes up to kMoved before it cuts new ones.
+constexpr size_t kKeptMost = 4096, kMoved = 2048;
+
+std::mutex SmallLock;                                 // for the two below
+std::vector<void *> *Slabs = new std::vector<void *>; // every slab, reachable to the end
+SmallList LeftBlocks[kSmallClasses];                  // given to the others
+std::atomic<size_t> LeftCount{0};                     // blocks there, read without the lock
+
+// A thread's: plain data, valid to the program's very end.
+struct SmallBlocks {
+    SmallList kept[kSmallClasses];
+    char *next = nullptr, *end = nullptr; // what is left of this thread's slab
+};
+thread_local SmallBlocks Small;
+
+// Gives the blocks a thread keeps to the others when it ends; made in each
+// thread that keeps some.
+struct SmallLeaver {
+    ~SmallLeaver() {
+        std::lock_guard<std::mutex> lock(SmallLock);
+        for (int c = 0; c < kSmallClasses; c++) {
+            LeftCount += Small.kept[c].count;
+            Small.kept[c].MoveTo(LeftBlocks[c], SIZE_MAX);
+        }
+    }
+};
+thread_local SmallLeaver Leaver;
+
+// A block of class c, or null when the system has no slab to give.
+BlockHeader *GetSmall(int c) {
+    SmallBlocks &b = Small;
+    if (BlockHeader *h = b.kept[c].Take()) return h;
+    if (LeftCount.load(std::memory_order_relaxed) > 0) {
+        std::lock_guard<std::mutex> lock(SmallLock);
+        size_t before = b.kept[c].count;
+        LeftBlocks[c].MoveTo(b.kept[c], kMoved);
+        LeftCount -= b.kept[c].count - before;
+        if (BlockHeader *h = b.kept[c].Take()) return h;
+    }
+    const size_t bytes = sizeof(BlockHeader) + size_t(c) * 16;
+    if (size_t(b.end - b.next) < bytes) {
+        (void)&Leaver;
+        char *slab = static_cast<char *>(std::malloc(kSlabBytes));
+        if (!slab) return nullptr;
+        std::lock_guard<std::mutex> lock(SmallLock);
+        try {
+            Slabs->push_back(slab);
+        } catch (const std::bad_alloc &) {
+            std::free(slab);
+            return nullptr;
+        }
+        b.next = slab, b.end = slab + kSlabBytes;
+    }
+    BlockHeader *h = reinterpret_cast<BlockHeader *>(b.next);
+    b.next += bytes;
+    return h;
+}
+
+// Gives a block's memory back, without counting it.
+void Drop(BlockHeader *h) {
+    h->magic = 0;
+    if (h->size > kSmallMost) {
+        std::free(h);
+        return;
+    }
+    int c = SmallClass(h->size);
+    SmallList &l = Small.kept[c];
+    if (!l.head) (void)&Leaver;
+    l.Put(h);
+    if (l.count > kKeptMost) {
+        std::lock_guard<std::mutex> lock(SmallLock);
+        l.MoveTo(LeftBlocks[c], kMoved);
+        LeftCount += kMoved;
+    }
+}
+
+// One attempt; null when the system or the limit refuses.  A block moves
+// when it is resized from or to a small one.
 void *TryAllocate(void *old, uint64_t size) {
     ReadLimit();
     if (TakeFailure(FailCount) || (HelperThread && TakeFailure(HelperFailCount))) return nullptr;
     uint64_t oldsize = old ? HeaderOf(old)->size : 0;
     if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
     if (!Count(oldsize, size)) return nullptr;
-    void *raw = old ? std::realloc(HeaderOf(old), sizeof(BlockHeader) + size)
-                    : std::malloc(sizeof(BlockHeader) + size);
-    if (!raw) {
+    BlockHeader *h;
+    if (old && oldsize > kSmallMost && size > kSmallMost) {
+        h = static_cast<BlockHeader *>(std::realloc(HeaderOf(old), sizeof(BlockHeader) + size));
+    } else {
+        h = size <= kSmallMost ? GetSmall(SmallClass(size))
+                               : static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + size));
+        if (h && old) {
+            std::memcpy(h + 1, old, size_t(std::min(oldsize, size)));
+            Drop(HeaderOf(old));
+        }
+    }
+    if (!h) {
         InUse.fetch_sub(size - oldsize, std::memory_order_relaxed);
         return nullptr;
     }
-    BlockHeader *h = static_cast<BlockHeader *>(raw);
     h->size = size;
     h->magic = kBlockMagic;
     return h + 1;
@@ -122,8 +251,7 @@ void Release(void *ptr) {
     if (!ptr) return;
     BlockHeader *h = HeaderOf(ptr);
     InUse.fetch_sub(h->size, std::memory_order_relaxed);
-    h->magic = 0;
-    std::free(h);
+    Drop(h);
 }
 
 constexpr const char *kFarMessage = "out of memory (cannot allocate %lu far bytes)";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "memory/memory.h"
 #include "support/child.h"
@@ -28,6 +31,54 @@ TEST(Memory, CountsBytesAndKeepsContentsOnResize) {
     EXPECT_EQ(MemoryInUse(), before + 8192);
     for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], static_cast<char>(i));
     FreeFarMemory(p);
+    EXPECT_EQ(MemoryInUse(), before);
+}
+
+// Small blocks are kept and handed out again: resized within their size,
+// out of it and back they keep their bytes, a resize that fails leaves them
+// as they were, and blocks given back on another thread, which then ends,
+// serve this one again; the count stays exact throughout.
+TEST(Memory, SmallBlocksKeepContentsAcrossResizesAndThreads) {
+    uint64_t before = MemoryInUse();
+    struct Step {
+        uint32_t size;
+    } steps[] = {{1}, {20}, {24}, {60}, {64}, {65}, {200}, {40}, {0}, {16}};
+    char *p = static_cast<char *>(GetFarMemory(1));
+    p[0] = 'x';
+    uint32_t have = 1;
+    for (const Step &st : steps) {
+        p = static_cast<char *>(ResizeFarMemory(p, st.size));
+        EXPECT_EQ(MemoryInUse(), before + st.size) << st.size;
+        for (uint32_t i = 0; i < std::min(have, st.size); i++)
+            ASSERT_EQ(p[i], i == 0 ? 'x' : char(i)) << st.size;
+        for (uint32_t i = 1; i < st.size; i++)
+            p[i] = char(i);
+        if (st.size) p[0] = 'x';
+        have = st.size;
+    }
+    FailNextAllocations(1);
+    EXPECT_EQ(TryResizeFarMemory(p, 300), nullptr);
+    EXPECT_EQ(p[0], 'x');
+    FreeFarMemory(p);
+    EXPECT_EQ(MemoryInUse(), before);
+
+    std::vector<void *> blocks;
+    for (int i = 0; i < 10000; i++) {
+        blocks.push_back(GetFarMemory(uint32_t(8 + i % 57)));
+        std::memset(blocks.back(), 0x5a, size_t(8 + i % 57));
+    }
+    std::thread([&] {
+        for (void *b : blocks)
+            FreeFarMemory(b);
+    }).join();
+    EXPECT_EQ(MemoryInUse(), before);
+    blocks.clear();
+    for (int i = 0; i < 10000; i++) {
+        blocks.push_back(GetMemory(uint16_t(i % 65)));
+        std::memset(blocks.back(), 0xa5, size_t(i % 65));
+    }
+    for (void *b : blocks)
+        FreeMemory(b);
     EXPECT_EQ(MemoryInUse(), before);
 }
 
