@@ -112,8 +112,9 @@ int main(int argc, char *argv[]) {
     SaveLevelsDeferred = true;
     NodesThreads = threads;
     // The threads wake while the files are read, not when the level needs
-    // them.
-    NodesStartThreads(threads);
+    // them.  The precise mode builds on one thread.
+    const int planners = PreciseNodes ? 1 : threads;
+    NodesStartThreads(planners);
     OpenMainWad(wads[0].c_str());
     for (size_t i = 1; i < wads.size(); i++)
         OpenPatchWad(wads[i].c_str());
@@ -163,7 +164,7 @@ int main(int argc, char *argv[]) {
             break;
         }
         auto t0 = std::chrono::steady_clock::now();
-        if (&l != &levels.front()) NodesStartThreads(threads);
+        if (&l != &levels.front()) NodesStartThreads(planners);
         ReadNamedLevelData(l.c_str());
         MadeMapChanges = 1;
         int linedefs = NumLineDefs;
