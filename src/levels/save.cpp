@@ -113,9 +113,9 @@ int32_t WriteSideDefs(FILE *file) {
     return WriteRecords(file, KIND_SIDEDEF, SideDefs, NumSideDefs);
 }
 
-int32_t WriteVertexes(FILE *file) {
+int32_t WriteVertexes(FILE *file, int16_t from = 0) {
     ObjectsNeeded(KIND_VERTEX, 0);
-    return WriteRecords(file, KIND_VERTEX, Vertexes, NumVertexes);
+    return WriteRecords(file, KIND_VERTEX, Vertexes + from, static_cast<int16_t>(NumVertexes - from));
 }
 
 int32_t WriteSectors(FILE *file) {
@@ -359,8 +359,18 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
 
     Bool rebuild = MadeMapChanges && (!ask || Expert || SaveUiConfirmRebuild());
     rebuilt = rebuild;
+    int16_t firstnew = 0; // the first vertex the node builder adds
     if (rebuild) {
         SaveUiProgressScreen();
+
+        // What the build leaves as it is goes to the file first (the
+        // builder only adds vertices after the others); a batch save has
+        // the disk start writing it while the nodes are built.
+        sizes[E_LINEDEFS] = WriteLineDefs(file);
+        sizes[E_SIDEDEFS] = WriteSideDefs(file);
+        sizes[E_VERTEXES] = WriteVertexes(file);
+        firstnew = NumVertexes;
+        if (SaveLevelsDeferred) PlatformStartWriting(file);
 
         // Every LineDef must join two existing vertices before segs are made
         // of it and the BLOCKMAP reads its ends.
@@ -410,10 +420,8 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         SaveUiMeter(SAVEUI_NODES, 1.0);
     }
 
-    sizes[E_LINEDEFS] = WriteLineDefs(file);
-    sizes[E_SIDEDEFS] = WriteSideDefs(file);
-    sizes[E_VERTEXES] = MadeMapChanges ? WriteVertexes(file) : CopyEntry(file, E_VERTEXES);
     if (rebuild) {
+        sizes[E_VERTEXES] += WriteVertexes(file, firstnew);
         sizes[E_SEGS] = WriteSegs(file);
         sizes[E_SSECTORS] = WriteSSectors(file);
         NumNodes = 0;
@@ -422,6 +430,9 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         ForgetNodes(Nodes);
         Nodes = nullptr;
     } else {
+        sizes[E_LINEDEFS] = WriteLineDefs(file);
+        sizes[E_SIDEDEFS] = WriteSideDefs(file);
+        sizes[E_VERTEXES] = MadeMapChanges ? WriteVertexes(file) : CopyEntry(file, E_VERTEXES);
         sizes[E_SEGS] = CopyEntry(file, E_SEGS);
         sizes[E_SSECTORS] = CopyEntry(file, E_SSECTORS);
         sizes[E_NODES] = CopyEntry(file, E_NODES);

@@ -377,6 +377,13 @@ Syncer *SyncerOfThisProcess() {
 
 } // namespace
 
+void PlatformStartWriting(FILE *f) {
+    if (std::fflush(f) != 0) return; // the stream keeps the error for its closing
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void PlatformSyncFileEarly(FILE *f) {
     int fd = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return;

@@ -122,6 +122,9 @@ int PlatformCheckFileBeside(const char *name);
 // its old contents).  Returns 0; on a failure -1, with the file removed and
 // errno telling the first failure.
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target);
+// Has the disk start writing what was written to f so far, without waiting
+// for it; a failure shows when the file is closed.
+void PlatformStartWriting(FILE *f);
 // For a file of PlatformCreateFileBeside that is to be closed for later:
 // has the syncing thread write its creation to disk while the caller fills
 // it, so that the commit finds the disk's journal less to do and awake (the

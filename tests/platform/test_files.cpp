@@ -206,7 +206,11 @@ TEST(Files, FilesClosedForLaterGoInPlaceTogether) {
         // Some are synced early, as talverin-bsp does, before they are filled.
         if (k % 2 == 0) PlatformSyncFileEarly(f);
         const fixture::Bytes bytes(10 + k, uint8_t(k + 2));
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size() / 2, f), bytes.size() / 2);
+        // The disk may start on the first half while the rest is made.
+        PlatformStartWriting(f);
+        EXPECT_EQ(std::fwrite(bytes.data() + bytes.size() / 2, 1, bytes.size() - bytes.size() / 2, f),
+                  bytes.size() - bytes.size() / 2);
         if (last) {
             // The folder takes the target's place only now: the file beside
             // it was made for a file.
