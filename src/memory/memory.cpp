@@ -95,22 +95,35 @@ constexpr size_t kSlabBytes = 64 * 1024;
 int SmallClass(uint64_t size) { return size ? int((size + 15) / 16) : 1; }
 
 struct SmallList {
-    BlockHeader *head = nullptr; // linked through their first word
+    BlockHeader *head = nullptr, *tail = nullptr; // linked through their first word
     size_t count = 0;
     static BlockHeader *&Next(BlockHeader *h) { return *reinterpret_cast<BlockHeader **>(h + 1); }
     BlockHeader *Take() {
         BlockHeader *h = head;
-        if (h) head = Next(h), count--;
+        if (!h) return nullptr;
+        head = Next(h), count--;
+        if (!head) tail = nullptr;
         return h;
     }
     void Put(BlockHeader *h) {
         Next(h) = head;
+        if (!head) tail = h;
         head = h;
         count++;
     }
-    // Moves up to n of this list's blocks to l.
+    // Moves up to n of this list's blocks to l (all of them at once).
     void MoveTo(SmallList &l, size_t n) {
-        for (; n > 0 && head; n--)
+        if (n >= count) {
+            if (!head) return;
+            Next(tail) = l.head;
+            if (!l.head) l.tail = tail;
+            l.head = head;
+            l.count += count;
+            head = tail = nullptr;
+            count = 0;
+            return;
+        }
+        for (; n > 0; n--)
             l.Put(Take());
     }
 };

@@ -551,6 +551,9 @@ template <class F> bool SpinUntil(F ready) {
 #endif
         }
         if (std::chrono::steady_clock::now() >= end) return false;
+        // A thread of the program's own that is waiting for this processor
+        // (the syncing one, say) goes first.
+        std::this_thread::yield();
     }
 }
 
