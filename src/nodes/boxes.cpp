@@ -14,43 +14,84 @@ namespace nodes {
 // Most segs in a leaf of the tree.
 constexpr int kLeafSegs = 12;
 
-// The subtree over the segs order[lo .. hi), appended to the tree's nodes.
-static void BuildBoxes(const Region &r, BoxTree &t, const Vec<int32_t> &mx, const Vec<int32_t> &my,
-                       int32_t lo, int32_t hi) {
-    size_t at = t.nodes.size();
-    t.nodes.push_back({});
+// The nodes of a subtree over m segs: halved at the middle until a leaf
+// holds kLeafSegs or fewer, so the count depends on m alone.
+static int32_t TreeNodes(int32_t m) {
+    return m <= kLeafSegs ? 1 : 1 + TreeNodes(m / 2) + TreeNodes(m - m / 2);
+}
+
+// A subtree left to be made: its segs and its place.
+struct Subtree {
+    int32_t lo, hi, at;
+};
+
+// The subtree over the segs e[lo .. hi), at node at of the tree (its nodes
+// follow in preorder).  The segs' boxes and keys travel with them, so that
+// each level reads them in a row; the order they take is the one the same
+// selection would give their numbers.  With later, the subtrees below
+// depth levels are left there instead of made.
+static void BuildBoxes(BoxTree &t, Vec<BoxEntry> &e, int32_t lo, int32_t hi, int32_t at, int depth,
+                       std::vector<Subtree> *later) {
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
     for (int32_t k = lo; k < hi; k++) {
-        const XY &s = r.xy[size_t(t.order[size_t(k)])];
-        x0 = std::min({x0, s.x1, s.x2});
-        x1 = std::max({x1, s.x1, s.x2});
-        y0 = std::min({y0, s.y1, s.y2});
-        y1 = std::max({y1, s.y1, s.y2});
+        const BoxEntry &s = e[size_t(k)];
+        x0 = std::min(x0, s.x0);
+        x1 = std::max(x1, s.x1);
+        y0 = std::min(y0, s.y0);
+        y1 = std::max(y1, s.y1);
     }
     if (hi - lo > kLeafSegs) {
         int32_t mid = lo + (hi - lo) / 2;
-        const Vec<int32_t> &key = (x1 - x0 >= y1 - y0) ? mx : my;
-        std::nth_element(t.order.begin() + lo, t.order.begin() + mid, t.order.begin() + hi,
-                         [&key](int32_t p, int32_t q) { return key[size_t(p)] < key[size_t(q)]; });
-        BuildBoxes(r, t, mx, my, lo, mid);
-        BuildBoxes(r, t, mx, my, mid, hi);
+        if (x1 - x0 >= y1 - y0)
+            std::nth_element(e.begin() + lo, e.begin() + mid, e.begin() + hi,
+                             [](const BoxEntry &p, const BoxEntry &q) { return p.mx < q.mx; });
+        else
+            std::nth_element(e.begin() + lo, e.begin() + mid, e.begin() + hi,
+                             [](const BoxEntry &p, const BoxEntry &q) { return p.my < q.my; });
+        const int32_t right = at + 1 + TreeNodes(mid - lo);
+        if (later && depth <= 1) {
+            later->push_back({lo, mid, at + 1});
+            later->push_back({mid, hi, right});
+        } else {
+            BuildBoxes(t, e, lo, mid, at + 1, depth - 1, later);
+            BuildBoxes(t, e, mid, hi, right, depth - 1, later);
+        }
     }
-    t.nodes[at] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, int32_t(t.nodes.size())};
+    t.nodes[size_t(at)] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, at + TreeNodes(hi - lo)};
 }
 
-void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my) {
+void BuildBoxTree(Scratch &b, Region &r) {
     const int n = r.n();
     BoxTree &t = r.tree;
-    t.nodes.clear();
-    t.order.resize(size_t(n));
-    mx.resize(size_t(n));
-    my.resize(size_t(n));
+    Vec<BoxEntry> &e = b.boxwork;
+    e.resize(size_t(n));
     for (int i = 0; i < n; i++) {
-        t.order[size_t(i)] = i;
-        mx[size_t(i)] = r.xy[size_t(i)].x1 + r.xy[size_t(i)].x2;
-        my[size_t(i)] = r.xy[size_t(i)].y1 + r.xy[size_t(i)].y2;
+        const XY &s = r.xy[size_t(i)];
+        e[size_t(i)] = {s.x1 + s.x2,
+                        s.y1 + s.y2,
+                        std::min(s.x1, s.x2),
+                        std::min(s.y1, s.y2),
+                        std::max(s.x1, s.x2),
+                        std::max(s.y1, s.y2),
+                        i};
     }
-    BuildBoxes(r, t, mx, my, 0, n);
+    t.nodes.resize(size_t(TreeNodes(n)));
+    if (b.team && n >= kShareSegs) {
+        // The top four levels here, the sixteen subtrees below them shared
+        // out among the free threads (each reads and moves only its segs).
+        std::vector<Subtree> later;
+        later.reserve(16);
+        BuildBoxes(t, e, 0, n, 0, 4, &later);
+        b.team->Together(int(later.size()), b, [&](int k, Scratch &) {
+            const Subtree &st = later[size_t(k)];
+            BuildBoxes(t, e, st.lo, st.hi, st.at, 0, nullptr);
+        });
+    } else {
+        BuildBoxes(t, e, 0, n, 0, 0, nullptr);
+    }
+    t.order.resize(size_t(n));
+    for (int i = 0; i < n; i++)
+        t.order[size_t(i)] = e[size_t(i)].index;
     r.hastree = true;
 }
 
@@ -137,29 +178,41 @@ static void SortPacked(Buf<Packed> &a, Buf<Packed> &tmp) {
     }
 }
 
-void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<Packed> &tmp) {
+// One of a region's sorted ends: the lower or upper ends along one axis.
+static void SortEnds(const Region &r, bool xaxis, bool upper, Buf<Packed> &out, Buf<Packed> &tmp) {
     const int n = r.n();
-    ix.bymin.resize(size_t(n));
-    ix.bymax.resize(size_t(n));
+    out.resize(size_t(n));
     for (int i = 0; i < n; i++) {
         const XY &s = r.xy[size_t(i)];
         int32_t a = xaxis ? s.x1 : s.y1, b = xaxis ? s.x2 : s.y2;
-        ix.bymin[size_t(i)] = Pack(std::min(a, b), i);
-        ix.bymax[size_t(i)] = Pack(std::max(a, b), i);
+        out[size_t(i)] = Pack(upper ? std::max(a, b) : std::min(a, b), i);
     }
-    SortPacked(ix.bymin, tmp);
-    SortPacked(ix.bymax, tmp);
+    SortPacked(out, tmp);
+}
+
+void BuildSortedEnds(Scratch &b, Region &r) {
+    // Four parts, shared out for a large region.
+    auto part = [&](int k, Scratch &own) {
+        AxisIndex &ix = k < 2 ? r.ax : r.ay;
+        SortEnds(r, k < 2, k % 2 == 1, k % 2 ? ix.bymax : ix.bymin, own.tmp);
+    };
+    if (b.team && r.n() >= kShareSegs)
+        b.team->Together(4, b, part);
+    else
+        for (int k = 0; k < 4; k++)
+            part(k, b);
+    r.sorted = true;
 }
 
 // The sorted ends of both children made from their parent's: the parent's
 // order kept for the segs that went whole to a child, the parts of the cut
 // segs merged in.
-static void DeriveSorted(Scratch &b, const Buf<Packed> &parent, Region *const child[2], bool yaxis,
-                         bool upper, AxisIndex Region::*axis, Buf<Packed> AxisIndex::*which) {
+static void DeriveSorted(const Scratch &b, Scratch &own, const Buf<Packed> &parent, Region *const child[2],
+                         bool yaxis, bool upper, AxisIndex Region::*axis, Buf<Packed> AxisIndex::*which) {
     Packed *out[2];
     size_t m[2] = {0, 0}, e[2] = {0, 0};
     for (int c = 0; c < 2; c++) {
-        Vec<Packed> &extra = b.extra[c];
+        Vec<Packed> &extra = own.extra[c];
         extra.clear();
         for (int32_t k : b.cuts) {
             int32_t j = b.part[c][size_t(k)];
@@ -173,8 +226,8 @@ static void DeriveSorted(Scratch &b, const Buf<Packed> &parent, Region *const ch
         out[c] = o.begin();
     }
     const int32_t *dest = b.dest.data();
-    const Packed *ex[2] = {b.extra[0].data(), b.extra[1].data()};
-    const size_t ne[2] = {b.extra[0].size(), b.extra[1].size()};
+    const Packed *ex[2] = {own.extra[0].data(), own.extra[1].data()};
+    const size_t ne[2] = {own.extra[0].size(), own.extra[1].size()};
     if (ne[0] == 0 && ne[1] == 0) {
         for (Packed p : parent) {
             int32_t d = dest[Index(p)];
@@ -265,14 +318,29 @@ void DeriveChildren(Scratch &b, const Region &r, Region *const child[2]) {
     if (!r.sorted || child[0]->n() > kMostObjects || child[1]->n() > kMostObjects) return;
     // Small children are searched without them.
     if (child[0]->n() <= kSmallRegion && child[1]->n() <= kSmallRegion) return;
-    DeriveSorted(b, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
-    DeriveSorted(b, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
-    DeriveSorted(b, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);
-    DeriveSorted(b, r.ay.bymax, child, true, true, &Region::ay, &AxisIndex::bymax);
-    for (int c = 0; c < 2; c++) {
-        child[c]->sorted = true;
-        if (r.hastree && child[c]->n() >= kTreeMin) DeriveTree(b, r.tree, b.part[c], *child[c]);
-    }
+    // Six parts, each with its own buffers: four sorted ends, two trees; a
+    // large region's are shared out among the free threads.
+    auto part = [&](int k, Scratch &own) {
+        switch (k) {
+        case 0:
+            return DeriveSorted(b, own, r.ax.bymin, child, false, false, &Region::ax, &AxisIndex::bymin);
+        case 1:
+            return DeriveSorted(b, own, r.ax.bymax, child, false, true, &Region::ax, &AxisIndex::bymax);
+        case 2:
+            return DeriveSorted(b, own, r.ay.bymin, child, true, false, &Region::ay, &AxisIndex::bymin);
+        case 3:
+            return DeriveSorted(b, own, r.ay.bymax, child, true, true, &Region::ay, &AxisIndex::bymax);
+        default:
+            if (r.hastree && child[k - 4]->n() >= kTreeMin)
+                DeriveTree(own, r.tree, b.part[k - 4], *child[k - 4]);
+        }
+    };
+    if (b.team && r.n() >= kShareSegs)
+        b.team->Together(6, b, part);
+    else
+        for (int k = 0; k < 6; k++)
+            part(k, b);
+    child[0]->sorted = child[1]->sorted = true;
 }
 
 } // namespace nodes

@@ -344,6 +344,20 @@ struct Candidate {
     LineKind kind;
 };
 
+class PlanPool;
+
+// Regions of this many segs and more share the parts of their search and
+// division with the planning threads that have nothing else to do.
+constexpr int kShareSegs = 4096;
+
+// A seg as a tree of boxes is made: the keys it is ordered by (twice its
+// centre), its box and its index.
+struct BoxEntry {
+    int32_t mx, my;
+    int32_t x0, y0, x1, y1;
+    int32_t index;
+};
+
 // Buffers of one thread's searches and divisions, reused from region to
 // region, and the regions it has released.
 struct PlanStore;
@@ -352,7 +366,7 @@ struct Scratch {
     int32_t search = 0;
     Vec<Candidate> cands, diag;
     Buf<Packed> tmp;
-    Vec<int32_t> mx, my;
+    Vec<BoxEntry> boxwork;
     Vec<int32_t> touching;
     Vec<int32_t> longx, longy;
     Vec<int32_t> level, next;
@@ -372,6 +386,7 @@ struct Scratch {
 
     Vec<Region *> spare;
     PlanStore *plans = nullptr; // where this thread's plans are kept (the threaded build)
+    PlanPool *team = nullptr;   // the threads that may share this thread's searches (the threaded build)
 
     // Gives back the arrays that hold room for more than keep segs or lines,
     // so that each of the threads keeps only what a small region needs.
@@ -379,7 +394,7 @@ struct Scratch {
         auto trim = [keep](auto &v) {
             if (v.capacity() > keep) std::remove_reference_t<decltype(v)>().swap(v);
         };
-        trim(seen), trim(cands), trim(diag), trim(mx), trim(my), trim(touching), trim(longx), trim(longy);
+        trim(seen), trim(cands), trim(diag), trim(boxwork), trim(touching), trim(longx), trim(longy);
         trim(level), trim(next), trim(extra[0]), trim(extra[1]), trim(sides), trim(cutx), trim(cuty);
         trim(part[0]), trim(part[1]), trim(dest), trim(cuts), trim(nodecount), trim(pieces);
         if (tmp.capacity() > keep) tmp.release();
@@ -392,7 +407,6 @@ struct CutPoint {
     int16_t x, y;
 };
 
-class PlanPool;
 struct PlanStore;
 
 // State of one build: line numbers, the regions, the threads.
@@ -512,6 +526,12 @@ class PlanPool {
     // No more children are planned (the level is refused).
     void Cancel() { cancel_ = true; }
 
+    // Calls job(k, scratch) for each k of [0, parts): here, with mine, and
+    // on the threads that have nothing else to do meanwhile, with theirs;
+    // returns when all are done.  A part that a planning thread could not
+    // finish for want of memory is done again here.
+    void Together(int parts, Scratch &mine, const std::function<void(int, Scratch &)> &job);
+
   private:
     Builder &b_;
     std::mutex mutex_;
@@ -524,6 +544,19 @@ class PlanPool {
     std::atomic<bool> cancel_{false};
     std::atomic<size_t> queued_{0}; // queue_.size(), read without the lock
     int threads_ = 0;
+
+    // The parts of one Together, which the free threads join.
+    struct Parts {
+        int count;
+        const std::function<void(int, Scratch &)> *job;
+        std::atomic<int> next{0}, finished{0};
+        std::atomic<int> joined{0}; // threads in it besides the one that began it
+        std::mutex lock;            // for failed
+        std::vector<int> failed;    // parts a thread ran out of memory in
+    };
+    std::atomic<Parts *> parts_{nullptr}; // set and cleared with mutex_ held
+    std::atomic<unsigned> partsmade_{0};  // counts the parts set (with mutex_ held)
+    void Join(Parts &p, Scratch &s, bool helper);
 
     Plan *NewPlan(Scratch &s, Region *r, int32_t lines);
     void Queue(Plan *p);
@@ -540,7 +573,7 @@ class PlanPool {
 // it came: a thread about to be given work soon is woken at once, where a
 // processor left to sleep may take a millisecond to wake.  Only for threads
 // that have a processor each.
-constexpr std::chrono::microseconds kSpinTime{2000};
+constexpr std::chrono::microseconds kSpinTime{5000};
 template <class F> bool SpinUntil(F ready) {
     const auto end = std::chrono::steady_clock::now() + kSpinTime;
     for (;;) {
@@ -568,8 +601,10 @@ bool CrewSpins();
 
 // boxes.cpp: the sorted ends and the trees of boxes, made for a region or
 // derived from its parent's after a division.
-void BuildAxisIndex(const Region &r, bool xaxis, AxisIndex &ix, Buf<Packed> &tmp);
-void BuildBoxTree(Region &r, Vec<int32_t> &mx, Vec<int32_t> &my);
+// The region's sorted ends along both axes (shared out among the free
+// threads for a large region).
+void BuildSortedEnds(Scratch &b, Region &r);
+void BuildBoxTree(Scratch &b, Region &r);
 void CountBoxes(const BoxTree &t, const Line &l, int64_t *num1, int64_t *num2, Vec<int32_t> &touching);
 bool CountBoxesOnly(const BoxTree &t, const Line &l, int64_t limit, int64_t *num1, int64_t *num2,
                     Vec<int32_t> &level, Vec<int32_t> &next);

@@ -28,6 +28,7 @@ PlanPool::PlanPool(Builder &b, int workers) : b_(b) {
         stores_.push_back(std::make_unique<PlanStore>());
     b.main.plans = stores_[0].get();
     threads_ = LendThreads(workers, [this](int i) { Work(stores_[size_t(i) + 1].get()); });
+    if (threads_ > 0) b.main.team = this;
 }
 
 PlanPool::~PlanPool() {
@@ -257,21 +258,98 @@ void PlanPool::Plan1(Plan *p, Scratch &s, Plan *kids[2]) {
     if (large) s.Trim(kSpareSegs);
 }
 
+void PlanPool::Together(int parts, Scratch &mine, const std::function<void(int, Scratch &)> &job) {
+    Parts p;
+    p.count = parts;
+    p.job = &job;
+    // Room to note every part a thread could not finish, had before the
+    // others may start.
+    p.failed.reserve(size_t(parts));
+    bool shared = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!parts_.load(std::memory_order_relaxed) && parts > 1 && !stop_) {
+            parts_.store(&p, std::memory_order_release);
+            partsmade_++;
+            shared = true;
+            if (sleeping_ > 0) work_.notify_all();
+        }
+    }
+    // Memory running out here goes the way of this thread, once the others
+    // have let go of the parts.
+    struct Leave {
+        PlanPool &pool;
+        Parts &p;
+        bool shared;
+        ~Leave() {
+            if (!shared) return;
+            {
+                std::lock_guard<std::mutex> lock(pool.mutex_);
+                pool.parts_.store(nullptr, std::memory_order_relaxed);
+            }
+            while (p.joined.load(std::memory_order_acquire) > 0)
+                std::this_thread::yield();
+        }
+    } leave{*this, p, shared};
+    Join(p, mine, false);
+    if (!shared) return;
+    while (p.finished.load(std::memory_order_acquire) < parts)
+        std::this_thread::yield();
+    for (int k : p.failed)
+        job(k, mine);
+}
+
+// Takes the parts not yet taken, one after the other.  On a planning thread
+// that runs out of memory the part is noted for the thread that began them.
+void PlanPool::Join(Parts &p, Scratch &s, bool helper) {
+    for (;;) {
+        int k = p.next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= p.count) return;
+        if (!helper) {
+            (*p.job)(k, s);
+        } else {
+            try {
+                (*p.job)(k, s);
+            } catch (const std::bad_alloc &) {
+                std::lock_guard<std::mutex> lock(p.lock);
+                p.failed.push_back(k); // within the room reserved
+            }
+        }
+        p.finished.fetch_add(1, std::memory_order_release);
+    }
+}
+
 void PlanPool::Work(PlanStore *store) {
     Scratch mine;
     mine.plans = store;
+    mine.team = this;
     const bool spin = CrewSpins();
+    // The parts set last that this thread took part in (none yet): those
+    // set before it came are joined too.
+    unsigned joinedlast = partsmade_.load() - 1;
+    auto help = [&] { return parts_.load(std::memory_order_acquire) && partsmade_.load() != joinedlast; };
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (spin && queue_.empty() && !stop_) {
+        if (spin && queue_.empty() && !stop_ && !help()) {
             lock.unlock();
-            SpinUntil([this] { return queued_.load(std::memory_order_acquire) > 0 || stop_.load(); });
+            SpinUntil([&] { return queued_.load(std::memory_order_acquire) > 0 || stop_.load() || help(); });
             lock.lock();
         }
         sleeping_++;
-        work_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        work_.wait(lock, [&] { return stop_ || !queue_.empty() || help(); });
         sleeping_--;
         if (stop_) return;
+        // A region's search shared out goes first: its thread waits for it.
+        if (help()) {
+            Parts *p = parts_.load(std::memory_order_relaxed);
+            joinedlast = partsmade_.load();
+            p->joined.fetch_add(1, std::memory_order_relaxed);
+            lock.unlock();
+            Join(*p, mine, true);
+            p->joined.fetch_sub(1, std::memory_order_release);
+            lock.lock();
+            continue;
+        }
         // The oldest first: the largest regions, those the building
         // thread needs last.
         Plan *p = queue_.front();

@@ -72,46 +72,207 @@ constexpr int32_t kLong = 128;
 
 namespace {
 
-// One search of the fast kind: the best line so far, and the evaluation of
-// a line against it.
-struct Search {
-    const Region &r;
+// The best line so far, as a search on one thread keeps it.
+struct OwnBest {
     int64_t bestcost = kNoCost;
     int best = -1;
-
-    explicit Search(const Region &reg) : r(reg) {}
-
     // Could a line whose seg is rep and whose cost is at least bound still
     // win?  Ties go to the earlier seg.
     bool CanWin(int64_t bound, int rep) const {
         return bound < bestcost || (bound == bestcost && rep < best);
     }
-
-    // Counts the segs listed in idx (all segs when idx is null) against the
-    // line of rep, starting from the given counts; keeps the line if it wins.
-    template <LineKind K>
-    void Evaluate(int rep, const int32_t *idx, int count, int64_t num1, int64_t num2, int64_t splits) {
-        Line l = LineOf(r.xy[size_t(rep)]);
-        const XY *xy = r.xy.data();
-        // The bound is tested after every few segs: it never falls, so a
-        // line is dropped a little later but never wrongly.
-        for (int k0 = 0; k0 < count; k0 += 4) {
-            const int k1 = std::min(count, k0 + 4);
-            for (int k = k0; k < k1; k++) {
-                int nx, ny;
-                CountSide(Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny), num1, num2, splits);
-            }
-            // Each seg still to come adds at least one to one of the sides.
-            int64_t rest = count - k1;
-            int64_t larger = std::max(std::max(num1, num2), (num1 + num2 + rest + 1) / 2);
-            if (!CanWin(larger + int64_t(SplitFactor) * splits, rep)) return;
-        }
-        if (num1 > 0 && num2 > 0 && CanWin(Cost(num1, num2, splits), rep)) {
-            bestcost = Cost(num1, num2, splits);
-            best = rep;
-        }
+    void Offer(int64_t cost, int rep) {
+        if (CanWin(cost, rep)) bestcost = cost, best = rep;
     }
 };
+
+// The same, shared by the threads of one search: the cost and the seg in one
+// word (costs stay far below 2^47, segs below 2^15), so that one
+// compare-and-swap keeps the least cost and, of equal costs, the earliest
+// seg, whichever thread finds it first.
+struct SharedBest {
+    std::atomic<uint64_t> packed{UINT64_MAX};
+    static uint64_t Pack(int64_t cost, int rep) { return uint64_t(cost) << 16 | uint64_t(rep); }
+    bool CanWin(int64_t bound, int rep) const {
+        return Pack(bound, rep) < packed.load(std::memory_order_relaxed);
+    }
+    void Offer(int64_t cost, int rep) {
+        uint64_t v = Pack(cost, rep), cur = packed.load(std::memory_order_relaxed);
+        while (v < cur && !packed.compare_exchange_weak(cur, v, std::memory_order_relaxed)) {
+        }
+    }
+    OwnBest Now() const {
+        uint64_t p = packed.load(std::memory_order_relaxed);
+        if (p == UINT64_MAX) return {};
+        return {int64_t(p >> 16), int(p & 0xffff)};
+    }
+};
+
+// Counts the segs listed in idx (all segs when idx is null) against the
+// line of rep, starting from the given counts; offers the line to best.
+template <LineKind K, class Best>
+void Evaluate(const Region &r, Best &best, int rep, const int32_t *idx, int count, int64_t num1, int64_t num2,
+              int64_t splits) {
+    Line l = LineOf(r.xy[size_t(rep)]);
+    const XY *xy = r.xy.data();
+    // The bound is tested after every few segs: it never falls, so a line
+    // is dropped a little later but never wrongly.
+    for (int k0 = 0; k0 < count; k0 += 4) {
+        const int k1 = std::min(count, k0 + 4);
+        for (int k = k0; k < k1; k++) {
+            int nx, ny;
+            CountSide(Classify<K>(l, xy[idx ? idx[k] : k], &nx, &ny), num1, num2, splits);
+        }
+        // Each seg still to come adds at least one to one of the sides.
+        int64_t rest = count - k1;
+        int64_t larger = std::max(std::max(num1, num2), (num1 + num2 + rest + 1) / 2);
+        if (!best.CanWin(larger + int64_t(SplitFactor) * splits, rep)) return;
+    }
+    if (num1 > 0 && num2 > 0) best.Offer(Cost(num1, num2, splits), rep);
+}
+
+// What the parts of one fast search share: the region, its sorted ends, the
+// candidate lines and the long segs (the searching thread's, only read by
+// the parts).
+struct FastSearch {
+    Region &r;
+    const int n;
+    const int64_t half;
+    const Vec<Candidate> &cands;
+    Vec<Candidate> &diag;
+    const Vec<int32_t> &longx, &longy;
+    bool tree = false;
+};
+
+// The segs reaching axis-parallel candidate c's line, into touching; the
+// counts of those wholly on each side.
+void Reaching(const FastSearch &f, const Candidate &c, Vec<int32_t> &touching, int64_t &num1, int64_t &num2) {
+    const Region &r = f.r;
+    const int n = f.n;
+    const XY &e = r.xy[size_t(c.rep)];
+    const bool vertical = c.kind == VERTICAL;
+    const AxisIndex &ix = vertical ? r.ax : r.ay;
+    const int32_t v = vertical ? e.x1 : e.y1;
+    // The segs wholly on one side are counted at once; only those reaching
+    // the line are classified.  Wholly below x (vertical line) lies left of
+    // it: the second side when the line points up.  Wholly below y
+    // (horizontal line) lies right of it when the line points along +x.
+    const bool up = vertical ? e.y2 > e.y1 : e.x2 > e.x1;
+    const int64_t lo = c.lo, hi = c.hi;
+    num1 = vertical ? (up ? hi : lo) : (up ? lo : hi);
+    num2 = vertical ? (up ? lo : hi) : (up ? hi : lo);
+    // The reaching segs are those not wholly below nor above.  Collect them
+    // from the shortest of: the segs whose lower end is at most v, those
+    // whose upper end is at least v, or those whose upper end is at most
+    // kLong past v together with the longer segs.
+    touching.clear();
+    const int64_t nmin = n - hi; // segs whose lower end is at most v
+    const int64_t nmax = n - lo; // segs whose upper end is at least v
+    const Vec<int32_t> &longs = vertical ? f.longx : f.longy;
+    int64_t near = nmax;
+    if (int64_t(longs.size()) < std::min(nmin, nmax))
+        near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +
+               int64_t(longs.size());
+    if (near < std::min(nmin, nmax)) {
+        const Packed end = Pack(v + kLong + 1, 0);
+        for (int64_t k = lo; k < n && ix.bymax[size_t(k)] < end; k++) {
+            int32_t j = Index(ix.bymax[size_t(k)]);
+            const XY &t = r.xy[size_t(j)];
+            if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
+        }
+        for (int32_t j : longs) {
+            const XY &t = r.xy[size_t(j)];
+            int32_t a = vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2);
+            int32_t z = vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2);
+            if (a <= v && z > v + kLong) touching.push_back(j);
+        }
+    } else if (nmin <= nmax) {
+        for (int64_t k = 0; k < nmin; k++) {
+            int32_t j = Index(ix.bymin[size_t(k)]);
+            const XY &t = r.xy[size_t(j)];
+            if ((vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
+        }
+    } else {
+        for (int64_t k = lo; k < n; k++) {
+            int32_t j = Index(ix.bymax[size_t(k)]);
+            const XY &t = r.xy[size_t(j)];
+            if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
+        }
+    }
+}
+
+// An axis-parallel line's bound: besides the segs wholly on each side, those
+// reaching more than kNearVertex past it on both sides are cut whichever
+// way they point (the cut point lies on the line, too far from either end
+// to be refused), and count on both sides and as splits.  Segs wholly
+// within kNearVertex of the line are counted among neither set twice, so
+// the difference may fall short but never exceed them.
+int64_t AxisBound(const FastSearch &f, const Candidate &c) {
+    const XY &e = f.r.xy[size_t(c.rep)];
+    const bool vertical = c.kind == VERTICAL;
+    const AxisIndex &ix = vertical ? f.r.ax : f.r.ay;
+    const int32_t v = vertical ? e.x1 : e.y1;
+    const int64_t n = f.n;
+    int64_t cut = std::max<int64_t>(0, n - ix.Above(v - kNearVertex - 1) - ix.Below(v + kNearVertex + 1));
+    return std::max<int64_t>({(n + cut + 1) / 2, c.lo + cut, c.hi + cut}) + int64_t(SplitFactor) * cut;
+}
+
+// The axis-parallel candidates [from, to), in their order; false once one
+// can no longer win (then none after it can).
+template <class Best> bool AxisLines(const FastSearch &f, Best &best, size_t from, size_t to, Scratch &own) {
+    for (size_t i = from; i < to; i++) {
+        const Candidate &c = f.cands[i];
+        // Sorted by bound, then seg: once one cannot win, none after it can.
+        if (!best.CanWin(c.bound, c.rep)) return false;
+        if (!best.CanWin(AxisBound(f, c), c.rep)) continue;
+        int64_t num1, num2;
+        Reaching(f, c, own.touching, num1, num2);
+        const int32_t *idx = own.touching.data();
+        const int count = int(own.touching.size());
+        if (c.kind == VERTICAL)
+            Evaluate<VERTICAL>(f.r, best, c.rep, idx, count, num1, num2, 0);
+        else
+            Evaluate<HORIZONTAL>(f.r, best, c.rep, idx, count, num1, num2, 0);
+    }
+    return true;
+}
+
+// The bounds the trees of boxes give the diagonals [from, to) that can
+// still win against best (fixed meanwhile); kNoCost for those that cannot.
+void DiagonalBounds(const FastSearch &f, const OwnBest &best, size_t from, size_t to, Scratch &own) {
+    for (size_t i = from; i < to; i++) {
+        Candidate &c = f.diag[i];
+        if (!best.CanWin(c.bound, c.rep)) continue;
+        // The most segs a side may hold for the line still to win.
+        int64_t limit = std::numeric_limits<int64_t>::max();
+        if (best.bestcost != kNoCost) limit = best.bestcost - SplitFactor - (c.rep < best.best ? 0 : 1);
+        int64_t num1, num2;
+        if (!CountBoxesOnly(f.r.tree, LineOf(f.r.xy[size_t(c.rep)]), limit, &num1, &num2, own.level,
+                            own.next))
+            c.bound = kNoCost;
+        else
+            c.bound = std::max({f.half, num1, num2}) + SplitFactor;
+    }
+}
+
+// The diagonals [from, to), sorted by their bounds; false as for AxisLines.
+template <class Best>
+bool DiagonalLines(const FastSearch &f, Best &best, size_t from, size_t to, Scratch &own) {
+    for (size_t i = from; i < to; i++) {
+        const Candidate &c = f.diag[i];
+        if (!best.CanWin(c.bound, c.rep)) return false;
+        if (!f.tree) {
+            Evaluate<ANY_LINE>(f.r, best, c.rep, nullptr, f.n, 0, 0, 1);
+            continue;
+        }
+        // Only the segs of the leaves the line reaches.
+        own.touching.clear();
+        int64_t num1, num2;
+        CountBoxes(f.r.tree, LineOf(f.r.xy[size_t(c.rep)]), &num1, &num2, own.touching);
+        Evaluate<ANY_LINE>(f.r, best, c.rep, own.touching.data(), int(own.touching.size()), num1, num2, 1);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -122,7 +283,7 @@ struct Search {
 static int FindSmall(const Region &r) {
     const int n = r.n();
     const int32_t keymask = r.anyzero ? ~0 : ~1;
-    Search s(r);
+    OwnBest best;
     for (int i = 0; i < n; i++) {
         int32_t key = r.line[size_t(i)];
         if (key < 0) continue;
@@ -133,24 +294,36 @@ static int FindSmall(const Region &r) {
         if (seen) continue;
         const XY &e = r.xy[size_t(i)];
         if (e.x1 == e.x2)
-            s.Evaluate<VERTICAL>(i, nullptr, n, 0, 0, 0);
+            Evaluate<VERTICAL>(r, best, i, nullptr, n, 0, 0, 0);
         else if (e.y1 == e.y2)
-            s.Evaluate<HORIZONTAL>(i, nullptr, n, 0, 0, 0);
-        else if (s.CanWin((n + 1) / 2 + SplitFactor, i))
-            s.Evaluate<ANY_LINE>(i, nullptr, n, 0, 0, 1);
+            Evaluate<HORIZONTAL>(r, best, i, nullptr, n, 0, 0, 0);
+        else if (best.CanWin((n + 1) / 2 + SplitFactor, i))
+            Evaluate<ANY_LINE>(r, best, i, nullptr, n, 0, 0, 1);
     }
-    return s.best;
+    return best.best;
+}
+
+// The lines of a shared search are taken in runs of kShareRun.
+constexpr size_t kShareRun = 8;
+
+// Runs phase over [0, count) in runs of kShareRun, on this thread and the
+// free planning threads; a run that returns false ends the phase for the
+// runs not yet begun (those after it).
+template <class Phase> void Shared(Scratch &b, size_t count, Phase phase) {
+    const int runs = int((count + kShareRun - 1) / kShareRun);
+    std::atomic<bool> over{false};
+    b.team->Together(runs, b, [&](int k, Scratch &own) {
+        if (over.load(std::memory_order_relaxed)) return;
+        size_t from = size_t(k) * kShareRun, to = std::min(count, from + kShareRun);
+        if (!phase(from, to, own)) over.store(true, std::memory_order_relaxed);
+    });
 }
 
 static int FindFast(Scratch &b, Region &r, int32_t lines) {
     const int n = r.n();
     if (n < 2) return -1;
     if (n <= kSmallRegion) return FindSmall(r);
-    if (!r.sorted) {
-        BuildAxisIndex(r, true, r.ax, b.tmp);
-        BuildAxisIndex(r, false, r.ay, b.tmp);
-        r.sorted = true;
-    }
+    if (!r.sorted) BuildSortedEnds(b, r);
     const AxisIndex &ax = r.ax, &ay = r.ay;
     const int64_t half = (n + 1) / 2;
 
@@ -162,16 +335,6 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
     cands.clear();
     diag.clear();
     const int32_t keymask = r.anyzero ? ~0 : ~1;
-    // An axis-parallel line's bound: besides the segs wholly on each side,
-    // those reaching more than kNearVertex past it on both sides are cut
-    // whichever way they point (the cut point lies on the line, too far from
-    // either end to be refused), and count on both sides and as splits.
-    // Segs wholly within kNearVertex of the line are counted among neither
-    // set twice, so the difference may fall short but never exceed them.
-    auto axisbound = [n](const AxisIndex &ix, int32_t v, int64_t lo, int64_t hi) {
-        int64_t cut = std::max<int64_t>(0, n - ix.Above(v - kNearVertex - 1) - ix.Below(v + kNearVertex + 1));
-        return std::max<int64_t>({(n + cut + 1) / 2, lo + cut, hi + cut}) + int64_t(SplitFactor) * cut;
-    };
     for (int i = 0; i < n; i++) {
         int32_t key = r.line[size_t(i)];
         if (key < 0) continue;
@@ -205,108 +368,51 @@ static int FindFast(Scratch &b, Region &r, int32_t lines) {
     };
     std::sort(cands.begin(), cands.end(), order);
 
-    Search s(r);
-    Vec<int32_t> &touching = b.touching;
-    for (const Candidate &c : cands) {
-        // Sorted by bound, then seg: once one cannot win, none after it can.
-        if (!s.CanWin(c.bound, c.rep)) break;
-        const XY &e = r.xy[size_t(c.rep)];
-        const bool vertical = c.kind == VERTICAL;
-        const AxisIndex &ix = vertical ? ax : ay;
-        const int32_t v = vertical ? e.x1 : e.y1;
-        if (!s.CanWin(axisbound(ix, v, c.lo, c.hi), c.rep)) continue;
-        // The segs wholly on one side are counted at once; only those
-        // reaching the line are classified.  Wholly below x (vertical line)
-        // lies left of it: the second side when the line points up.  Wholly
-        // below y (horizontal line) lies right of it when the line points
-        // along +x.
-        const bool up = vertical ? e.y2 > e.y1 : e.x2 > e.x1;
-        const int64_t lo = c.lo, hi = c.hi;
-        int64_t num1 = vertical ? (up ? hi : lo) : (up ? lo : hi);
-        int64_t num2 = vertical ? (up ? lo : hi) : (up ? hi : lo);
-        // The reaching segs are those not wholly below nor above.  Collect
-        // them from the shortest of: the segs whose lower end is at most v,
-        // those whose upper end is at least v, or those whose upper end is
-        // at most kLong past v together with the longer segs.
-        touching.clear();
-        const int64_t nmin = n - hi; // segs whose lower end is at most v
-        const int64_t nmax = n - lo; // segs whose upper end is at least v
-        const Vec<int32_t> &longs = vertical ? b.longx : b.longy;
-        int64_t near = nmax;
-        if (int64_t(longs.size()) < std::min(nmin, nmax))
-            near = int64_t(CountLess(ix.bymax.begin() + lo, size_t(n - lo), Pack(v + kLong + 1, 0))) +
-                   int64_t(longs.size());
-        if (near < std::min(nmin, nmax)) {
-            const Packed end = Pack(v + kLong + 1, 0);
-            for (int64_t k = lo; k < n && ix.bymax[size_t(k)] < end; k++) {
-                int32_t j = Index(ix.bymax[size_t(k)]);
-                const XY &t = r.xy[size_t(j)];
-                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
-            }
-            for (int32_t j : longs) {
-                const XY &t = r.xy[size_t(j)];
-                int32_t a = vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2);
-                int32_t z = vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2);
-                if (a <= v && z > v + kLong) touching.push_back(j);
-            }
-        } else if (nmin <= nmax) {
-            for (int64_t k = 0; k < nmin; k++) {
-                int32_t j = Index(ix.bymin[size_t(k)]);
-                const XY &t = r.xy[size_t(j)];
-                if ((vertical ? std::max(t.x1, t.x2) : std::max(t.y1, t.y2)) >= v) touching.push_back(j);
-            }
-        } else {
-            for (int64_t k = lo; k < n; k++) {
-                int32_t j = Index(ix.bymax[size_t(k)]);
-                const XY &t = r.xy[size_t(j)];
-                if ((vertical ? std::min(t.x1, t.x2) : std::min(t.y1, t.y2)) <= v) touching.push_back(j);
-            }
-        }
-        if (vertical)
-            s.Evaluate<VERTICAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
-        else
-            s.Evaluate<HORIZONTAL>(c.rep, touching.data(), int(touching.size()), num1, num2, 0);
-    }
+    // A large region's lines are shared out among the free threads: each
+    // finds the least cost of the lines it takes, all prune against the
+    // least found by any, so the answer is the one-thread search's.
+    FastSearch f{r, n, half, cands, diag, b.longx, b.longy};
+    const bool share = b.team && n >= kShareSegs;
+    OwnBest own;
+    SharedBest shared;
+    if (share)
+        Shared(b, cands.size(),
+               [&](size_t from, size_t to, Scratch &s) { return AxisLines(f, shared, from, to, s); });
+    else
+        AxisLines(f, own, 0, cands.size(), b);
+    OwnBest best = share ? shared.Now() : own;
+
     // Then the diagonals that can still win, with the bound their boxes give,
     // and the most promising first.  A tree of boxes is made only for more
     // than a few of them: fewer (in a level of axis-parallel walls) are
     // counted seg by seg for less.
     size_t can = 0;
     for (const Candidate &c : diag)
-        can += s.CanWin(c.bound, c.rep);
-    if (can == 0) return s.best;
-    const bool tree = n >= kTreeMin && (r.hastree || can > kTreeLines);
-    if (tree && !r.hastree) BuildBoxTree(r, b.mx, b.my);
-    size_t ndiag = 0;
-    for (Candidate &c : diag) {
-        if (!s.CanWin(c.bound, c.rep)) continue;
-        if (tree) {
-            // The most segs a side may hold for the line still to win.
-            int64_t limit = std::numeric_limits<int64_t>::max();
-            if (s.bestcost != kNoCost) limit = s.bestcost - SplitFactor - (c.rep < s.best ? 0 : 1);
-            int64_t num1, num2;
-            if (!CountBoxesOnly(r.tree, LineOf(r.xy[size_t(c.rep)]), limit, &num1, &num2, b.level, b.next))
-                continue;
-            c.bound = std::max({half, num1, num2}) + SplitFactor;
-            if (!s.CanWin(c.bound, c.rep)) continue;
-        }
-        diag[ndiag++] = c;
+        can += best.CanWin(c.bound, c.rep);
+    if (can == 0) return best.best;
+    f.tree = n >= kTreeMin && (r.hastree || can > kTreeLines);
+    if (f.tree && !r.hastree) BuildBoxTree(b, r);
+    if (f.tree) {
+        if (share)
+            Shared(b, diag.size(), [&](size_t from, size_t to, Scratch &s) {
+                DiagonalBounds(f, best, from, to, s);
+                return true;
+            });
+        else
+            DiagonalBounds(f, best, 0, diag.size(), b);
     }
+    size_t ndiag = 0;
+    for (const Candidate &c : diag)
+        if (best.CanWin(c.bound, c.rep)) diag[ndiag++] = c;
     diag.resize(ndiag);
     std::sort(diag.begin(), diag.end(), order);
-    for (const Candidate &c : diag) {
-        if (!s.CanWin(c.bound, c.rep)) break;
-        if (!tree) {
-            s.Evaluate<ANY_LINE>(c.rep, nullptr, n, 0, 0, 1);
-            continue;
-        }
-        // Only the segs of the leaves the line reaches.
-        touching.clear();
-        int64_t num1, num2;
-        CountBoxes(r.tree, LineOf(r.xy[size_t(c.rep)]), &num1, &num2, touching);
-        s.Evaluate<ANY_LINE>(c.rep, touching.data(), int(touching.size()), num1, num2, 1);
+    if (!share) {
+        DiagonalLines(f, own, 0, diag.size(), b);
+        return own.best;
     }
-    return s.best;
+    Shared(b, diag.size(),
+           [&](size_t from, size_t to, Scratch &s) { return DiagonalLines(f, shared, from, to, s); });
+    return shared.Now().best;
 }
 
 // The partition seg of a region (its index), or -1.

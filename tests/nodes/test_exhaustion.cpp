@@ -30,9 +30,8 @@ namespace {
 // A square of rooms crossed by three long diagonal walls: regions large
 // enough to be planned on other threads while the building thread builds
 // others, and many cuts.
-fixture::LevelData CrossedRooms() {
+fixture::LevelData CrossedRooms(int n = 24) {
     fixture::LevelData l;
-    const int n = 24;
     for (int row = 0; row < n; row++)
         for (int col = 0; col < n; col++) {
             int16_t x = static_cast<int16_t>(col * 32), y = static_cast<int16_t>(row * 32);
@@ -48,8 +47,10 @@ fixture::LevelData CrossedRooms() {
                     {int16_t(v + i), int16_t(v + (i + 1) % 4), 1, 0, 0, int16_t(l.sidedefs.size() - 1), -1});
             }
         }
-    const fixture::VertexRec ends[6] = {{-13, -9},  {771, 765}, {-11, 753},
-                                        {765, -15}, {-17, 358}, {777, 398}};
+    // The same walls across a larger square, stretched.
+    auto at = [n](int v) { return static_cast<int16_t>(v * n / 24); };
+    const fixture::VertexRec ends[6] = {{at(-13), at(-9)},  {at(771), at(765)}, {at(-11), at(753)},
+                                        {at(765), at(-15)}, {at(-17), at(358)}, {at(777), at(398)}};
     int16_t first = static_cast<int16_t>(l.vertexes.size());
     for (const fixture::VertexRec &v : ends)
         l.vertexes.push_back(v);
@@ -174,6 +175,30 @@ TEST_F(ExhaustionTest, ThreadsKeptFromBuildToBuildServeEachBuildAndAForkedChild)
         std::exit(saved_ok && child.data == one.data ? 0 : 1);
     });
     EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// A region of thousands of segs has its sorted ends, its tree of boxes and
+// its search shared out among the free planning threads: one that runs out
+// of memory leaves its part to the thread that shared them out.
+TEST_F(ExhaustionTest, SharedPartsOfALargeRegionSurviveTheirThreadsRunningOut) {
+    LoadLevel(CrossedRooms(34));
+    Saved one = Save();
+    ASSERT_TRUE(saved_ok);
+    ASSERT_GT(one["SEGS"].size() / 12, 4624u) << "the root should be shared out";
+    NodesThreads = 4;
+    for (int failures : {0, 1, 3, 1000000}) {
+        bool ranout = failures == 0;
+        for (int attempt = 0; attempt < 100 && (attempt == 0 || !ranout); attempt++) {
+            uint64_t before = MemoryInUse();
+            FailHelperAllocations(failures);
+            Saved many = Save();
+            ranout = ranout || FailHelperAllocations(0) < failures;
+            ASSERT_TRUE(saved_ok);
+            ASSERT_EQ(many.data, one.data) << failures << " failures";
+            ASSERT_EQ(MemoryInUse(), before) << failures << " failures";
+        }
+        EXPECT_TRUE(ranout) << "no planning thread ran out in 100 saves";
+    }
 }
 
 TEST_F(ExhaustionTest, TheBuildersOwnMemoryRunningOutEndsTheProgramOnce) {

@@ -164,8 +164,10 @@ int main(int argc, char *argv[]) {
             break;
         }
         auto t0 = std::chrono::steady_clock::now();
-        if (&l != &levels.front()) NodesStartThreads(planners);
         ReadNamedLevelData(l.c_str());
+        // Awake again for this level's build: a thread left to sleep takes
+        // up to a millisecond or two to wake on this kind of machine.
+        NodesStartThreads(planners);
         MadeMapChanges = 1;
         int linedefs = NumLineDefs;
         Bool saved = SaveLevelData(out.c_str());
