@@ -290,6 +290,15 @@ int SyncDescriptor(int fd) {
     return ::fsync(fd) != 0 && errno != EINVAL ? (errno ? errno : EIO) : 0;
 }
 
+// Has the disk start writing an open file's contents, without waiting.
+void StartWritingDescriptor(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 // Writes a closed file's contents to disk: 0 or the errno.
 int SyncClosedFile(const std::string &name) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -315,10 +324,11 @@ class Syncer {
         }
         return true;
     }
-    // Takes fd, to be synced and closed.
-    void Add(int fd) {
+    // Takes fd, to be synced (or, without sync, only started on its way to
+    // the disk) and closed.
+    void Add(int fd, bool sync = true) {
         std::lock_guard<std::mutex> lock(mutex_);
-        fds_.push_back(fd);
+        fds_.push_back({fd, sync});
         work_.notify_one();
     }
     // Waits for every file added and stops: 0 or the first errno.
@@ -336,7 +346,11 @@ class Syncer {
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable work_;
-    std::deque<int> fds_;
+    struct Job {
+        int fd;
+        bool sync;
+    };
+    std::deque<Job> fds_;
     bool stop_ = false;
     int error_ = 0;
 
@@ -346,11 +360,15 @@ class Syncer {
         for (;;) {
             work_.wait(lock, [this] { return stop_ || !fds_.empty(); });
             if (fds_.empty()) return;
-            int fd = fds_.front();
+            Job job = fds_.front();
             fds_.pop_front();
             lock.unlock();
-            int error = SyncDescriptor(fd);
-            ::close(fd);
+            int error = 0;
+            if (job.sync)
+                error = SyncDescriptor(job.fd);
+            else
+                StartWritingDescriptor(job.fd);
+            ::close(job.fd);
             lock.lock();
             if (!error_) error_ = error;
         }
@@ -377,11 +395,22 @@ Syncer *SyncerOfThisProcess() {
 
 } // namespace
 
+// Hands the start of the writing to the syncing thread, which does the
+// system's part of it, when there is one.
+static void StartWritingSoon(int fd) {
+    if (TheSyncer && SyncerProcess == ::getpid()) {
+        int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (dup >= 0) {
+            TheSyncer->Add(dup, false);
+            return;
+        }
+    }
+    StartWritingDescriptor(fd);
+}
+
 void PlatformStartWriting(FILE *f) {
     if (std::fflush(f) != 0) return; // the stream keeps the error for its closing
-#ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    StartWritingSoon(::fileno(f));
 }
 
 void PlatformSyncFileEarly(FILE *f) {
@@ -396,10 +425,8 @@ void PlatformSyncFileEarly(FILE *f) {
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {
     int error = 0;
     if (std::fflush(f) != 0 || std::ferror(f)) error = errno ? errno : EIO;
-#ifdef SYNC_FILE_RANGE_WRITE
     // The disk starts writing it now, while the next file is made.
-    if (!error) ::sync_file_range(::fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    if (!error) StartWritingSoon(::fileno(f));
     int fd = error ? -1 : ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
     if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
     if (error) {
