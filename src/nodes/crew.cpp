@@ -64,7 +64,15 @@ class Crew {
     // awake for a while: a build is about to lend them work.
     void Start(int n) {
         std::lock_guard<std::mutex> lock(mutex_);
-        Hire(n);
+        // The first thread starts the others, while the caller goes on; all
+        // begin away from the caller's processor.
+        from_ = PlatformCurrentProcessor();
+        if (count_ == 0 && n > 1) {
+            later_ = n;
+            Hire(1);
+        } else {
+            Hire(n);
+        }
         if (!spin_) return;
         warm_++;
         work_.notify_all();
@@ -89,6 +97,8 @@ class Crew {
     int running_ = 0;          // threads in the job
     std::atomic<int> open_{0}; // jobs_ - taken_, read without the lock
     bool spin_ = false;        // a processor for each thread, the calling one too
+    int later_ = 0;            // threads the first one is to start
+    int from_ = -1;            // the processor of the thread that asked for them
     unsigned warm_ = 0;        // counts the calls of Start
     unsigned quit_ = 0;        // threads told to end and not yet ended
 
@@ -98,7 +108,7 @@ class Crew {
         while (int(count_) < n) {
             try {
                 std::thread t(&Crew::Run, this);
-                PlatformPlaceThreadAway(t, int(count_));
+                PlatformPlaceThreadAway(t, int(count_), from_);
                 t.detach();
             } catch (const std::system_error &) {
                 return;
@@ -114,6 +124,10 @@ class Crew {
         MarkHelperThread();
         PlatformFreeThisThread();
         std::unique_lock<std::mutex> lock(mutex_);
+        if (later_ > 0) {
+            Hire(later_);
+            later_ = 0;
+        }
         unsigned warm = 0; // the last Start that woke this thread
         for (;;) {
             work_.wait(lock, [&] { return taken_ < jobs_ || warm != warm_ || quit_ > 0; });

@@ -32,10 +32,13 @@ bool PlatformSameFile(const char *a, const char *b);
 long PlatformProcessId();
 // How many processors the process may run on.
 int PlatformProcessors();
-// Has the thread t, just started, first run on another processor than the
-// caller's (the number-th after it), where it is not kept waiting for the
-// caller's turn to end; the thread calls PlatformFreeThisThread as it starts.
-void PlatformPlaceThreadAway(std::thread &t, int number);
+// The processor the calling thread runs on, or -1.
+int PlatformCurrentProcessor();
+// Has the thread t, just started, first run on another processor than
+// processor from (the caller's by default): the number-th after it, where
+// it is not kept waiting for that one's turn to end.  The thread calls
+// PlatformFreeThisThread as it starts.
+void PlatformPlaceThreadAway(std::thread &t, int number, int from = -1);
 // Lets the calling thread run on any of the process's processors again.
 void PlatformFreeThisThread();
 

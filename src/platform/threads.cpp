@@ -22,10 +22,15 @@ int PlatformProcessors() {
 // system may leave it there for milliseconds, until that thread's turn
 // ends, while other processors are idle.  So it is put on another of the
 // process's processors before it first runs, and set free as it starts.
-void PlatformPlaceThreadAway(std::thread &t, int number) {
+int PlatformCurrentProcessor() {
+    return ::sched_getcpu();
+}
+
+void PlatformPlaceThreadAway(std::thread &t, int number, int from) {
     cpu_set_t allowed;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    int from = ::sched_getcpu(), count = CPU_COUNT(&allowed);
+    if (from < 0) from = ::sched_getcpu();
+    int count = CPU_COUNT(&allowed);
     if (from < 0 || count < 2) return;
     int cpus[CPU_SETSIZE], n = 0, at = 0;
     for (int c = 0; c < CPU_SETSIZE && n < count; c++)
