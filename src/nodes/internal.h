@@ -348,7 +348,7 @@ class PlanPool;
 
 // Regions of this many segs and more share the parts of their search and
 // division with the planning threads that have nothing else to do.
-constexpr int kShareSegs = 4096;
+constexpr int kShareSegs = 1024;
 
 // A seg as a tree of boxes is made: the keys it is ordered by (twice its
 // centre), its box and its index.
