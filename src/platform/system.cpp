@@ -450,6 +450,47 @@ int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::s
     return 0;
 }
 
+// Renames each file over its target: 0 or the errno for each.  Replacing a
+// file waits for the system to free the old one's room on the disk (half a
+// millisecond here), so several files are renamed on several threads at
+// once; a thread the system does not give leaves its files to this one.
+static std::vector<int> RenameAll(const std::vector<LaterFile> &files) {
+    std::vector<int> result(files.size(), 0);
+    auto rename = [&](size_t i) {
+        result[i] = ::rename(files[i].temp.c_str(), files[i].target.c_str()) == 0 ? 0 : (errno ? errno : EIO);
+    };
+    const size_t threads = std::min<size_t>(files.size(), 8);
+    if (threads < 2) {
+        for (size_t i = 0; i < files.size(); i++)
+            rename(i);
+        return result;
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    auto share = [&](size_t t) {
+        for (size_t i = t; i < files.size(); i += threads)
+            rename(i);
+    };
+    for (size_t t = 1; t < threads; t++) {
+        try {
+            helpers.emplace_back([&share, t] {
+                PlatformFreeThisThread();
+                share(t);
+            });
+            PlatformPlaceThreadAway(helpers.back(), int(t - 1));
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    share(0);
+    for (std::thread &h : helpers)
+        h.join();
+    // Those whose thread was not given.
+    for (size_t t = 1 + helpers.size(); t < threads; t++)
+        share(t);
+    return result;
+}
+
 int PlatformCommitFiles() {
     // Nothing is renamed before every file is complete on disk.
     int error = 0;
@@ -469,12 +510,15 @@ int PlatformCommitFiles() {
     // waiting for each folder costs a program of one small level a tenth of
     // its time.
     bool synced = error == 0;
-    for (const LaterFile &f : Later) {
-        if (synced && ::rename(f.temp.c_str(), f.target.c_str()) == 0) {
+    std::vector<int> renamed; // 0, or the errno of each file's rename
+    if (synced) renamed = RenameAll(Later);
+    for (size_t i = 0; i < Later.size(); i++) {
+        const LaterFile &f = Later[i];
+        if (synced && renamed[i] == 0) {
             ForgetUnfinished(f.temp);
             continue;
         }
-        if (!error) error = errno ? errno : EIO;
+        if (!error) error = synced ? renamed[i] : EIO;
         ::unlink(f.temp.c_str());
         ForgetUnfinished(f.temp);
     }
