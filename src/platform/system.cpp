@@ -706,7 +706,9 @@ int PlatformConsoleGetKey() {
 
 void PlatformReturnLargeBlocks() {
 #if defined(__GLIBC__)
-    // 32 KB: the arrays of a region of a few hundred segs and up.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+    // 128 KB: the arrays of a region of several thousand segs and up.
+    // Smaller ones are had again and again as regions are divided; each
+    // time from the system they would cost their pages anew.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
