@@ -359,18 +359,16 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
 
     Bool rebuild = MadeMapChanges && (!ask || Expert || SaveUiConfirmRebuild());
     rebuilt = rebuild;
-    int16_t firstnew = 0; // the first vertex the node builder adds
+    // What a build leaves as it is goes to the file first (the builder only
+    // adds vertices after the others); a batch save has the disk start
+    // writing it while the nodes are built.
+    sizes[E_LINEDEFS] = WriteLineDefs(file);
+    sizes[E_SIDEDEFS] = WriteSideDefs(file);
+    sizes[E_VERTEXES] = MadeMapChanges ? WriteVertexes(file) : CopyEntry(file, E_VERTEXES);
+    const int16_t firstnew = NumVertexes; // the first vertex the node builder adds
     if (rebuild) {
-        SaveUiProgressScreen();
-
-        // What the build leaves as it is goes to the file first (the
-        // builder only adds vertices after the others); a batch save has
-        // the disk start writing it while the nodes are built.
-        sizes[E_LINEDEFS] = WriteLineDefs(file);
-        sizes[E_SIDEDEFS] = WriteSideDefs(file);
-        sizes[E_VERTEXES] = WriteVertexes(file);
-        firstnew = NumVertexes;
         if (SaveLevelsDeferred) PlatformStartWriting(file);
+        SaveUiProgressScreen();
 
         // Every LineDef must join two existing vertices before segs are made
         // of it and the BLOCKMAP reads its ends.
@@ -430,9 +428,6 @@ bool WriteLevel(FILE *file, bool ask, Refusal &why, Bool &rebuilt, Bool &blockma
         ForgetNodes(Nodes);
         Nodes = nullptr;
     } else {
-        sizes[E_LINEDEFS] = WriteLineDefs(file);
-        sizes[E_SIDEDEFS] = WriteSideDefs(file);
-        sizes[E_VERTEXES] = MadeMapChanges ? WriteVertexes(file) : CopyEntry(file, E_VERTEXES);
         sizes[E_SEGS] = CopyEntry(file, E_SEGS);
         sizes[E_SSECTORS] = CopyEntry(file, E_SSECTORS);
         sizes[E_NODES] = CopyEntry(file, E_NODES);

@@ -26,12 +26,12 @@ struct Subtree {
 };
 
 // The subtree over the segs e[lo .. hi), at node at of the tree (its nodes
-// follow in preorder).  The segs' boxes and keys travel with them, so that
-// each level reads them in a row; the order they take is the one the same
-// selection would give their numbers.  With later, the subtrees below
-// depth levels are left there instead of made.
-static void BuildBoxes(BoxTree &t, Vec<BoxEntry> &e, int32_t lo, int32_t hi, int32_t at, int depth,
-                       std::vector<Subtree> *later) {
+// follow in preorder); returns how many nodes it has.  The segs' boxes and
+// keys travel with them, so that each level reads them in a row; the order
+// they take is the one the same selection would give their numbers.  With
+// later, the subtrees below depth levels are left there instead of made.
+static int32_t BuildBoxes(BoxTree &t, Vec<BoxEntry> &e, int32_t lo, int32_t hi, int32_t at, int depth,
+                          std::vector<Subtree> *later) {
     int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
     for (int32_t k = lo; k < hi; k++) {
         const BoxEntry &s = e[size_t(k)];
@@ -40,6 +40,7 @@ static void BuildBoxes(BoxTree &t, Vec<BoxEntry> &e, int32_t lo, int32_t hi, int
         y0 = std::min(y0, s.y0);
         y1 = std::max(y1, s.y1);
     }
+    int32_t nodes = 1;
     if (hi - lo > kLeafSegs) {
         int32_t mid = lo + (hi - lo) / 2;
         if (x1 - x0 >= y1 - y0)
@@ -48,16 +49,18 @@ static void BuildBoxes(BoxTree &t, Vec<BoxEntry> &e, int32_t lo, int32_t hi, int
         else
             std::nth_element(e.begin() + lo, e.begin() + mid, e.begin() + hi,
                              [](const BoxEntry &p, const BoxEntry &q) { return p.my < q.my; });
-        const int32_t right = at + 1 + TreeNodes(mid - lo);
         if (later && depth <= 1) {
+            const int32_t left = TreeNodes(mid - lo);
             later->push_back({lo, mid, at + 1});
-            later->push_back({mid, hi, right});
+            later->push_back({mid, hi, at + 1 + left});
+            nodes += left + TreeNodes(hi - mid);
         } else {
-            BuildBoxes(t, e, lo, mid, at + 1, depth - 1, later);
-            BuildBoxes(t, e, mid, hi, right, depth - 1, later);
+            const int32_t left = BuildBoxes(t, e, lo, mid, at + 1, depth - 1, later);
+            nodes += left + BuildBoxes(t, e, mid, hi, at + 1 + left, depth - 1, later);
         }
     }
-    t.nodes[size_t(at)] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, at + TreeNodes(hi - lo)};
+    t.nodes[size_t(at)] = {x0 + x1, y0 + y1, x1 - x0, y1 - y0, lo, hi - lo, at + nodes};
+    return nodes;
 }
 
 void BuildBoxTree(Scratch &b, Region &r) {

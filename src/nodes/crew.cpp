@@ -9,8 +9,9 @@
 // also wakes the threads to wait awake for a while (SpinUntil), when a build
 // is about to come, if there is a processor for each.  NodesStopThreads
 // lets them end (a process ends later by the time its sleeping threads take
-// to wake and end); the crew itself is never destroyed.  A child process forked by the program has
-// none of its parent's threads and starts a crew of its own.
+// to wake and end); the crew itself is never destroyed.  A child process
+// forked by the program has none of its parent's threads and starts a crew
+// of its own.
 #include <functional>
 #include <system_error>
 

@@ -21,11 +21,13 @@
 #include "memory/memory.h"
 #include "zelk/zelk.h"
 
-// The seg record of nodes/nodes.h, which the files of the builder include
-// too; named here without including it, so that this header depends on
-// nothing of its own module.
+// The seg and node records of nodes/nodes.h, which the files of the builder
+// include too; named here without including it, so that this header depends
+// on nothing of its own module.
 struct Seg;
 typedef Seg *SEPtr;
+struct Node;
+typedef Node *NPtr;
 
 namespace nodes {
 
@@ -559,6 +561,7 @@ class PlanPool {
     void Join(Parts &p, Scratch &s, bool helper);
 
     Plan *NewPlan(Scratch &s, Region *r, int32_t lines);
+    Plan *TakeOldest();
     void Queue(Plan *p);
     void Finish(Plan *p, Plan *const kids[2], int state, bool wake = true);
     bool Run(Plan *p, Scratch &s);
@@ -629,6 +632,10 @@ enum DivideMode {
 };
 void Divide(Builder &b, Scratch &s, Region &r, int best, Region *const child[2], DivideMode mode,
             Plan *plan = nullptr);
+
+// tree.cpp: a node on the partition line through (x, y) along (dx, dy),
+// without children yet (both builds make theirs with it).
+NPtr NewNode(int32_t x, int32_t y, int32_t dx, int32_t dy);
 
 // output.cpp: a sub-sector of the segs of seglist, appended to the results
 // (without the progress counters); its number.

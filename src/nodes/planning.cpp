@@ -10,8 +10,9 @@
 // the work is shared, so the result is the same for any number of threads.
 //
 // The threads are the crew's (crew.cpp), lent for the build.  A thread that
-// cannot be started, or that runs out of memory, only means fewer threads: a thread out of memory before it
-// cuts gives back the regions it had not finished and stops, and the building thread does them itself, where
+// cannot be started, or that runs out of memory, only means fewer threads:
+// a thread out of memory before it cuts gives back the regions it had not
+// finished and stops, and the building thread does them itself, where
 // running out of memory ends the program as anywhere else.
 #include <algorithm>
 #include <mutex>
@@ -78,10 +79,7 @@ void PlanPool::Wait(Plan *p, Scratch &mine) {
         }
         if (!queue_.empty()) {
             waiting_ = false;
-            Plan *q = queue_.front();
-            queue_.pop_front();
-            queued_.store(queue_.size(), std::memory_order_relaxed);
-            q->state = 1;
+            Plan *q = TakeOldest();
             lock.unlock();
             Run(q, mine);
             lock.lock();
@@ -122,6 +120,16 @@ void PlanPool::GiveBack(Plan *p) {
     do
         p->next = old;
     while (!head.compare_exchange_weak(old, p, std::memory_order_release, std::memory_order_relaxed));
+}
+
+// With the lock held: the oldest plan queued (the largest region), taken to
+// be planned (state 1).
+Plan *PlanPool::TakeOldest() {
+    Plan *p = queue_.front();
+    queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
+    p->state = 1;
+    return p;
 }
 
 // With the lock held.  A plan that finds no room in the queue waits for the
@@ -352,10 +360,7 @@ void PlanPool::Work(PlanStore *store) {
         }
         // The oldest first: the largest regions, those the building
         // thread needs last.
-        Plan *p = queue_.front();
-        queue_.pop_front();
-        queued_.store(queue_.size(), std::memory_order_relaxed);
-        p->state = 1;
+        Plan *p = TakeOldest();
         lock.unlock();
         bool ok = Run(p, mine);
         lock.lock();

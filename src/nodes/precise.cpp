@@ -338,14 +338,7 @@ int Build(Precise &pr, NPtr *node_r, uint16_t *ssector_r, PRegion &r) {
         Leaf(pr, node_r, ssector_r, front.empty() ? back : front);
         return 0;
     }
-    NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-    node->x = static_cast<int16_t>(p.x);
-    node->y = static_cast<int16_t>(p.y);
-    node->dx = static_cast<int16_t>(p.dx);
-    node->dy = static_cast<int16_t>(p.dy);
-    node->node1 = node->node2 = nullptr;
-    node->child1 = node->child2 = 0;
-    node->num = 0;
+    NPtr node = NewNode(p.x, p.y, p.dx, p.dy);
     Box(front, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
     Box(back, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
     Build(pr, &node->node1, &node->child1, front);

@@ -48,13 +48,12 @@
 
 namespace nodes {
 
-// A node on the partition line l, without children yet.
-static NPtr NewNode(const Line &l) {
+NPtr NewNode(int32_t x, int32_t y, int32_t dx, int32_t dy) {
     NPtr node = static_cast<NPtr>(GetMemory(sizeof(Node)));
-    node->x = static_cast<int16_t>(l.x);
-    node->y = static_cast<int16_t>(l.y);
-    node->dx = static_cast<int16_t>(l.dx);
-    node->dy = static_cast<int16_t>(l.dy);
+    node->x = static_cast<int16_t>(x);
+    node->y = static_cast<int16_t>(y);
+    node->dx = static_cast<int16_t>(dx);
+    node->dy = static_cast<int16_t>(dy);
     node->node1 = node->node2 = nullptr;
     node->child1 = node->child2 = 0;
     node->num = 0;
@@ -74,7 +73,8 @@ static int Build(Builder &b, NPtr *node_r, uint16_t *ssector_r, Region *r) {
         b.FreeRegion(b.main, r);
         return 0;
     }
-    NPtr node = NewNode(LineOf(r->xy[size_t(best)]));
+    const Line l = LineOf(r->xy[size_t(best)]);
+    NPtr node = NewNode(l.x, l.y, l.dx, l.dy);
 
     Region *child[2] = {b.NewRegion(b.main), b.NewRegion(b.main)};
     Divide(b, b.main, *r, best, child, DIVIDE_BUILD);
@@ -144,7 +144,7 @@ static int Emit(Builder &b, NPtr *node_r, uint16_t *ssector_r, Plan *plan) {
         b.Progress(KIND_SSECTOR);
         return 0;
     }
-    NPtr node = NewNode(plan->line);
+    NPtr node = NewNode(plan->line.x, plan->line.y, plan->line.dx, plan->line.dy);
     node->minx1 = plan->box[0][0], node->maxx1 = plan->box[0][1];
     node->miny1 = plan->box[0][2], node->maxy1 = plan->box[0][3];
     node->minx2 = plan->box[1][0], node->maxx2 = plan->box[1][1];

@@ -395,17 +395,21 @@ Syncer *SyncerOfThisProcess() {
 
 } // namespace
 
+// Gives the syncing thread a copy of fd, to sync or only to start on its
+// way to the disk; false when there is no copy or no thread.
+static bool HandToSyncer(Syncer *syncer, int fd, bool sync) {
+    if (!syncer) return false;
+    int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    syncer->Add(copy, sync);
+    return true;
+}
+
 // Hands the start of the writing to the syncing thread, which does the
 // system's part of it, when there is one.
 static void StartWritingSoon(int fd) {
-    if (TheSyncer && SyncerProcess == ::getpid()) {
-        int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (dup >= 0) {
-            TheSyncer->Add(dup, false);
-            return;
-        }
-    }
-    StartWritingDescriptor(fd);
+    Syncer *running = TheSyncer && SyncerProcess == ::getpid() ? TheSyncer : nullptr;
+    if (!HandToSyncer(running, fd, false)) StartWritingDescriptor(fd);
 }
 
 void PlatformStartWriting(FILE *f) {
@@ -414,12 +418,7 @@ void PlatformStartWriting(FILE *f) {
 }
 
 void PlatformSyncFileEarly(FILE *f) {
-    int fd = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return;
-    if (Syncer *syncer = SyncerOfThisProcess())
-        syncer->Add(fd);
-    else
-        ::close(fd);
+    HandToSyncer(SyncerOfThisProcess(), ::fileno(f), true);
 }
 
 int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::string &target) {

@@ -130,9 +130,10 @@ int PlatformCloseFileForLater(FILE *f, const std::string &tempname, const std::s
 void PlatformStartWriting(FILE *f);
 // For a file of PlatformCreateFileBeside that is to be closed for later:
 // has the syncing thread write its creation to disk while the caller fills
-// it, so that the commit finds the disk's journal less to do and awake (the
-// first sync of a process that found it asleep took twice as long).  Only
-// time changes; a failure to write is reported by the commit.
+// it, so that the commit's sync has less to write (a new file's first sync
+// also writes its folder where the file system keeps no journal, and took
+// twice as long).  Only time changes; a failure to write is reported by the
+// commit.
 void PlatformSyncFileEarly(FILE *f);
 // Puts every file of PlatformCloseFileForLater in place, each as
 // PlatformReplaceFile would, but without waiting for the renames to reach

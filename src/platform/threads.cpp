@@ -18,14 +18,14 @@ int PlatformProcessors() {
     return int(std::thread::hardware_concurrency());
 }
 
-// A new thread waits on the processor of the thread that made it, and the
-// system may leave it there for milliseconds, until that thread's turn
-// ends, while other processors are idle.  So it is put on another of the
-// process's processors before it first runs, and set free as it starts.
 int PlatformCurrentProcessor() {
     return ::sched_getcpu();
 }
 
+// A new thread waits on the processor of the thread that made it, and the
+// system may leave it there for milliseconds, until that thread's turn
+// ends, while other processors are idle.  So it is put on another of the
+// process's processors before it first runs, and set free as it starts.
 void PlatformPlaceThreadAway(std::thread &t, int number, int from) {
     cpu_set_t allowed;
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
