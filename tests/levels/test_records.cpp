@@ -197,6 +197,19 @@ TEST(RecordCodec, EachRecordEncodesToItsEntryBytesAndDecodesBack) {
     }
 }
 
+// Appends the records and the entry bytes of every case of kind, in their
+// order; how many there are.
+static int32_t OfKind(const std::vector<Case> &cases, int kind, Bytes &records, Bytes &bytes) {
+    int32_t count = 0;
+    for (const Case &c : cases)
+        if (c.kind == kind) {
+            records.insert(records.end(), c.record.begin(), c.record.end());
+            bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+            count++;
+        }
+    return count;
+}
+
 // The array form, as the saver and the rescue writer use it: records read
 // from a swap file into a byte buffer need not be aligned.
 TEST(RecordCodec, EncodesArraysOfUnalignedRecordsIntoExactlyTheirBytes) {
@@ -204,13 +217,7 @@ TEST(RecordCodec, EncodesArraysOfUnalignedRecordsIntoExactlyTheirBytes) {
     for (int kind : {KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR}) {
         SCOPED_TRACE(kind);
         Bytes recs = {0x55}, expected;
-        int32_t count = 0;
-        for (const Case &c : cases)
-            if (c.kind == kind) {
-                recs.insert(recs.end(), c.record.begin(), c.record.end());
-                expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
-                count++;
-            }
+        int32_t count = OfKind(cases, kind, recs, expected);
         ASSERT_GE(count, 2);
         Bytes out(expected.size() + 1, 0xAA);
         EncodeRecords(kind, recs.data() + 1, count, out.data());
@@ -233,13 +240,7 @@ TEST(RecordCodec, DecodesArraysInPlaceAndIntoUnalignedRecords) {
     for (int kind : {KIND_THING, KIND_LINEDEF, KIND_SIDEDEF, KIND_VERTEX, KIND_SECTOR}) {
         SCOPED_TRACE(kind);
         Bytes bytes, expected;
-        int32_t count = 0;
-        for (const Case &c : cases)
-            if (c.kind == kind) {
-                bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
-                expected.insert(expected.end(), c.record.begin(), c.record.end());
-                count++;
-            }
+        int32_t count = OfKind(cases, kind, expected, bytes);
         ASSERT_GE(count, 2);
         Bytes out(expected.size() + 2, 0xAA);
         DecodeRecords(kind, bytes.data(), count, out.data() + 1);
